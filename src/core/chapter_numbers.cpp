@@ -1,0 +1,25 @@
+#include "core/chapter_numbers.h"
+
+#include <algorithm>
+#include <array>
+
+namespace batu {
+
+namespace {
+
+const std::array<ChapterNumbers, 3> CHAPTERS = {{
+    {Color::hex(0x87d7a3), 9550, 9168, 24, 120, 8790, 8580, 8610,
+     {130, 1550, 3000, 4600, 6200, 7600, 8610}, 12.0f, 0.0f},
+    {Color::hex(0xc8b8ea), 10400, 10030, 64, 0, 9390, 9130, 9170,
+     {130, 1300, 2700, 4200, 5600, 7500, 8700, 9170}, 6.0f, 1.4f},
+    {Color::hex(0xdeb58f), 11600, 11270, 64, 140, 10650, 10300, 10340,
+     {130, 1300, 2700, 4200, 5600, 7300, 8400, 10080, 10340}, 6.0f, 0.0f},
+}};
+
+}  // namespace
+
+const ChapterNumbers& chapter_numbers(int chapter) {
+    return CHAPTERS[std::clamp(chapter, FIRST_CHAPTER, LAST_FOREST_CHAPTER) - 1];
+}
+
+}  // namespace batu

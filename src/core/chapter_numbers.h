@@ -1,0 +1,30 @@
+// Every number that differs between chapters one to three, in one table.
+#pragma once
+
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace batu {
+
+inline constexpr int FIRST_CHAPTER = 1;
+inline constexpr int LAST_FOREST_CHAPTER = 3;
+
+struct ChapterNumbers {
+    Color mint;               // accent of texts, bars and bursts
+    float world_end;          // right end of the world
+    float shop_door_x;        // x of the KISMET door
+    int boss_max_hp;
+    int boss_reward;          // gold in the boss's purse
+    float boss_start;         // boss start x
+    float arena_start;        // x at which the boss arena begins
+    float arena_checkpoint;   // checkpoint set on entering the arena
+    std::vector<float> markers;  // lamp posts: the first is the start, the last the arena checkpoint
+    float intro_length;       // seconds of the story scene before play
+    float boss_first_delay;   // boss_timer at the start of a run
+};
+
+// Chapter numbers outside 1..3 are clamped.
+const ChapterNumbers& chapter_numbers(int chapter);
+
+}  // namespace batu

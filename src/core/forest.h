@@ -1,0 +1,308 @@
+// The game node of chapters one to three, and the base of chapters four and
+// five, which derive from it and replace its virtual operations. It owns all
+// game state and runs the fixed step in a fixed order; the order lives here
+// and nowhere else.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/chapter_numbers.h"
+#include "core/records.h"
+#include "core/scene.h"
+#include "platform/audio.h"
+#include "platform/canvas.h"
+#include "platform/input_event.h"
+#include "platform/platform.h"
+
+namespace batu {
+
+enum class Mode { title, intro, playing, paused, shop, complete, victory, rescue };
+const char* mode_name(Mode mode);
+
+inline constexpr float STEP_DT = 1.0f / 60.0f;
+
+// Colours shared by every chapter.
+inline constexpr Color INK = Color::hex(0x102c2b);
+inline constexpr Color CREAM = Color::hex(0xfff0cc);
+inline constexpr Color GOLD = Color::hex(0xffd27c);
+inline constexpr Color PANEL_FILL = Color::hex(0x153e38);
+inline constexpr Color PANEL_BORDER = Color::hex(0x467266);
+
+// The last save record of the chapter, as read or written.
+struct ChapterSave {
+    bool complete = false;
+};
+
+class Forest : public Scene {
+public:
+    explicit Forest(platform::Platform platform);
+    ~Forest() override;
+
+    // Makes the chapter-one-to-three game node and runs its start-up.
+    static std::unique_ptr<Forest> create(platform::Platform platform);
+
+    void handle(const platform::InputEvent& event) override;
+    bool step() override;
+    void draw(platform::Canvas& canvas) const override;
+
+    // --- fixed values -------------------------------------------------------
+    static constexpr Vec2 SIZE{28, 44};
+    static constexpr float GRAVITY = 1500;
+    static constexpr float SPEED = 250;
+    static constexpr float JUMP = -590;
+    static constexpr Rect LAVA{7800, 470, 780, 100};
+    static constexpr float EXIT_GATE_X = 9810;
+    static constexpr float MUSIC_VOLUME_DB = -18;
+    static constexpr const char* SAVE_FILE = "forest-save.json";
+    static constexpr float GROUND_TOP = 470;
+    static constexpr float HERO_GROUND_Y = 426;
+    static constexpr float START_X = 130;
+    static constexpr int MAX_HP = 4;
+
+    // --- per-chapter values (set by _select_chapter) ----------------------
+    int chapter = 1;
+    Color MINT = chapter_numbers(1).mint;
+    float WORLD_END = chapter_numbers(1).world_end;
+    float SHOP_DOOR_X = chapter_numbers(1).shop_door_x;
+    int boss_max_hp = chapter_numbers(1).boss_max_hp;
+    int boss_reward = chapter_numbers(1).boss_reward;
+    float boss_start = chapter_numbers(1).boss_start;
+    float arena_start = chapter_numbers(1).arena_start;
+    float arena_checkpoint = chapter_numbers(1).arena_checkpoint;
+    std::vector<float> markers = chapter_numbers(1).markers;
+
+    // --- mode and clocks ----------------------------------------------------
+    Mode mode = Mode::title;
+    float tick = 0;
+    float elapsed = 0;
+    float intro_time = 0;
+    float victory_time = 0;
+    std::string message;
+    float message_timer = 0;
+    float save_timer = 0;
+    float torch_timer = 0;
+    float lit_marker = START_X;
+
+    // --- hero ---------------------------------------------------------------
+    Vec2 p{START_X, HERO_GROUND_Y};
+    Vec2 velocity;
+    int face = 1;
+    bool grounded = false;
+    bool climbing = false;
+    float coyote = 0;
+    float jump_buffer = 0;
+    int jumps_used = 0;
+    int hp = MAX_HP;
+    float invincible = 0;
+    float shot_timer = 0;
+    float checkpoint = START_X;
+    bool hanging = false;
+    float grab_lock = 0;
+    float bird_time = 0;
+    Vec2 bird_ring{7750, 290};
+    bool crossing_done = false;
+
+    // --- powers -------------------------------------------------------------
+    int damage = 1;
+    bool shield = false;
+    bool boots = false;
+    bool long_range = false;
+    bool rapid_fire = false;
+    bool double_jump = false;
+    bool super_magic = false;
+    bool flash_boots = false;
+    float super_magic_clock = 0;
+    int super_magic_waves = 0;
+    bool super_magic_latched = false;
+    std::set<std::string> inherited_powers;
+    std::optional<PowerSnapshot> carry_loadout;
+
+    // --- economy ------------------------------------------------------------
+    int gold = 0;
+    int total_gold = 0;
+    int secrets = 0;
+    std::map<std::string, int> potion_prices;
+    int potion_budget = 0;
+    int maximum_gold = 0;
+    int enemy_reward = 30;
+    int shop_focus_item = -1;
+
+    // --- world --------------------------------------------------------------
+    std::vector<Rect> platforms;
+    std::vector<Rect> vines;
+    std::vector<Rect> ladders;
+    std::vector<Rect> hazards;
+    std::vector<Coin> coins;
+    std::vector<Chest> chests;
+    std::vector<Enemy> enemies;
+    std::vector<Bolt> projectiles;
+    std::vector<HostileShot> hostile;
+    std::vector<Particle> particles;
+    std::vector<Loot> loot;
+    std::vector<int> collected_loot;
+
+    // --- boss ---------------------------------------------------------------
+    int boss_hp = 24;
+    float boss_x = 8650;
+    int boss_dir = -1;
+    float boss_timer = 0;
+    bool boss_defeated = false;
+
+    // --- chapter-two key and gate ------------------------------------------
+    bool castle_key_owned = false;
+    bool castle_key_spawned = false;
+    Vec2 castle_key_position;
+    bool exit_gate_open = false;
+    float exit_gate_animation = 0;
+
+    // --- run and ranking ----------------------------------------------------
+    int run_serial = 0;
+    int run_user = 0;
+    std::string run_id;
+    bool timer_started = false;
+    bool chapter_finished = false;
+    bool submit_pending = false;
+    int enemy_kills = 0;
+    int lost_hearts = 0;
+    int deaths = 0;
+    std::string ranking_status;
+    bool cloud_start_busy = false;
+
+    // --- settings and input -------------------------------------------------
+    std::string language = "tr";
+    bool muted = false;
+    float music_level = 1;
+    float effects_level = 1;
+    std::string movement_scheme = "arrows";
+    std::string fire_scheme = "space";
+    bool touch_enabled = false;
+    std::map<int, std::string> touches;
+    std::string pointer_action;
+    bool mouse_fire_held = false;
+    // Registered by the draw pass, in drawing order; the first hit wins.
+    mutable std::vector<std::pair<std::string, Rect>> buttons;
+
+    // --- camera and save ----------------------------------------------------
+    float camera_x = 0;
+    float camera_y = 0;
+    std::optional<ChapterSave> saved;
+
+    platform::FontWeight font = platform::FontWeight::regular;
+
+    // --- operations other parts of the game call -------------------------
+    virtual void _select_chapter(int number);
+    virtual std::string _chapter_name() const;
+    virtual void _build_world();
+    virtual void _start(bool resume);
+    virtual void _begin_story();
+    void _end_story();
+
+    void _notice(const std::string& text, float duration);
+    void _burst(Vec2 at, Color color, int count);
+    void _sfx(float frequency, float duration, float volume, float slide);
+    void _text(platform::Canvas& canvas, Vec2 at, const std::string& text, float size = 18, Color color = CREAM) const;
+    void _center(platform::Canvas& canvas, float y, const std::string& text, float size, Color color = CREAM) const;
+    void _panel(platform::Canvas& canvas, Rect rect, Color color = PANEL_FILL, Color border = PANEL_BORDER) const;
+
+    virtual bool _action(const std::string& name) const;
+    void _configure_controls();
+    virtual Rect _near_climb() const;
+    virtual void _move_player(float dt);
+    virtual void _hurt(float from_x, bool boss_attack = false);
+    virtual void _respawn();
+    virtual void _read_save();
+    virtual void _save(bool complete = false);
+    virtual PowerSnapshot _power_snapshot() const;
+    virtual void _inherit_previous_chapter();
+    virtual void _boss_react(const std::string& reaction);
+    virtual void _sync_music();
+    void _stop_boss_voice();
+    void _hero_ah();
+    void _update_super_magic(float dt);
+    void _begin_timed_run();
+    void _calculate_prices();
+    // The Turkish or the English text, by the current language.
+    const char* _say(const char* turkish, const char* english) const;
+
+    // Whether the player hub or the updater's dialog covers the game.
+    virtual bool hub_visible() const { return false; }
+    virtual bool updater_dialog_visible() const { return false; }
+
+    // Cosmetic randomness (particles) comes from here so tests can repeat it.
+    void seed_random(uint32_t seed) { cosmetic_random_.seed(seed); }
+
+    platform::Platform& platform() { return platform_; }
+
+protected:
+    // Start-up, in order; derived chapters run the same sequence.
+    void start_up();
+    void _attach_updater();
+    void _initialize_modules();
+    void _read_controls_file();
+    void _read_audio_file();
+    void _create_hub();
+    void _read_language();
+    void _prepare_images_and_music();
+    void _choose_chapter();
+    void _detect_touch();
+    void _queue_update_check();
+
+    // Pieces of a run's start.
+    virtual void _lay_out_chapter();
+    void _restore_run();
+    void _restore_chapter_modules();
+    void _stop_hero_voice();
+    int _signed_in_account() const;
+    void _register_ranked_run();
+    void _resume_ranked_run();
+
+    // The fixed step, in order.
+    void _announce_update_if_due();
+    void _advance_victory(float dt);
+    void _advance_intro(float dt);
+    void _update_particles(float dt);
+    void _update_moving_parts(float dt);
+    bool _any_movement_held() const;
+    void _update_hero(float dt);
+    void _keep_hero_in_world();
+    void _check_arena_entry();
+    void _update_firing();
+    void _fire_bolt();
+    virtual void _update_objects(float dt);
+    void _notice_boss_defeat();
+    void _update_chapter_two_gate(float dt);
+    void _update_key_and_gate(float dt);
+    void _check_shop_door();
+    void _follow_camera(float dt);
+    void _periodic_save();
+
+    // The draw pass, in order.
+    virtual void _background(platform::Canvas& canvas) const;
+    virtual void _title(platform::Canvas& canvas) const;
+    virtual void _intro_scene(platform::Canvas& canvas) const;
+    virtual void _victory_scene(platform::Canvas& canvas) const;
+    virtual void _world(platform::Canvas& canvas) const;
+    virtual void _hero(platform::Canvas& canvas) const;
+    void _particles(platform::Canvas& canvas) const;
+    virtual void _hud(platform::Canvas& canvas) const;
+    void _touch_controls(platform::Canvas& canvas) const;
+    void _boss_bar(platform::Canvas& canvas) const;
+    virtual void _mode_screen(platform::Canvas& canvas) const;
+    void _notice_banner(platform::Canvas& canvas) const;
+
+    static float toward_zero(float value, float dt) { return value > dt ? value - dt : 0.0f; }
+
+    platform::Platform platform_;
+    std::set<platform::Key> held_keys_;
+    std::map<std::string, std::vector<platform::Key>> action_keys_;
+    std::mt19937 cosmetic_random_{20261230};
+};
+
+}  // namespace batu

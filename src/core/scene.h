@@ -1,0 +1,19 @@
+// What the app runs: one scene at a time, stepped 60 times a second.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/input_event.h"
+
+namespace batu {
+
+class Scene {
+public:
+    virtual ~Scene() = default;
+    virtual void handle(const platform::InputEvent& event) = 0;
+    // One fixed step of 1/60 s; returns whether the screen is to be redrawn.
+    virtual bool step() = 0;
+    // The draw pass: reads the state, fills the button registry, changes nothing else.
+    virtual void draw(platform::Canvas& canvas) const = 0;
+};
+
+}  // namespace batu

@@ -1,0 +1,142 @@
+#include "platform/files.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace batu::platform {
+
+namespace {
+
+std::string with_slash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// Names come from the game, but some are built from outside values (an account
+// id, say); none may climb out of the folder it is meant for.
+bool safe_relative(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    fs::path p(name);
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Files::Files(std::string data_dir, std::string resource_dir)
+    : data_dir_(with_slash(std::move(data_dir))), resource_dir_(with_slash(std::move(resource_dir))) {
+    std::error_code ec;
+    fs::create_directories(data_dir_, ec);
+}
+
+std::string Files::default_data_dir() {
+    if (const char* dir = std::getenv("BATU_DATA_DIR"); dir && *dir) return dir;
+    std::string result;
+    if (char* pref = SDL_GetPrefPath("Batu", "batu")) {
+        result = pref;
+        SDL_free(pref);
+    }
+    if (result.empty()) result = "./batu-data/";
+    return result;
+}
+
+std::string Files::default_resource_dir() {
+    if (const char* dir = std::getenv("BATU_RESOURCE_DIR"); dir && *dir) return dir;
+    std::string result;
+    if (char* base = SDL_GetBasePath()) {
+        result = base;
+        SDL_free(base);
+    }
+    if (result.empty()) result = "./";
+    return result;
+}
+
+std::string Files::path(const std::string& name) const { return data_dir_ + name; }
+
+bool Files::exists(const std::string& name) const {
+    std::error_code ec;
+    return safe_relative(name) && fs::exists(path(name), ec);
+}
+
+std::optional<std::string> Files::read_text(const std::string& name) const {
+    if (!safe_relative(name)) return std::nullopt;
+    return read_file(path(name));
+}
+
+bool Files::write_text(const std::string& name, const std::string& text) const {
+    if (!safe_relative(name)) return false;
+    return write_file_atomically(path(name), text);
+}
+
+bool Files::remove(const std::string& name) const {
+    std::error_code ec;
+    return safe_relative(name) && fs::remove(path(name), ec);
+}
+
+bool Files::make_dir(const std::string& name) const {
+    if (!safe_relative(name)) return false;
+    std::error_code ec;
+    fs::create_directories(path(name), ec);
+    return fs::is_directory(path(name), ec);
+}
+
+bool Files::remove_dir(const std::string& name) const {
+    if (!safe_relative(name)) return false;
+    std::error_code ec;
+    fs::remove_all(path(name), ec);
+    return !ec;
+}
+
+std::string Files::resource_path(const std::string& name) const { return resource_dir_ + name; }
+
+std::optional<std::string> Files::read_resource(const std::string& name) const {
+    if (!safe_relative(name)) return std::nullopt;
+    return read_file(resource_path(name));
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+bool write_file_atomically(const std::string& path, const std::string& text) {
+    fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    static std::mt19937_64 names{std::random_device{}()};
+    fs::path temp = target;
+    temp += ".tmp-" + std::to_string(names() % 1000000000ULL);
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    ok = std::fflush(out) == 0 && ok;
+    ok = ::fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+}  // namespace batu::platform

@@ -1,0 +1,48 @@
+// The per-user data directory and the packaged read-only resources. Every
+// write replaces the whole file atomically, so a crash never leaves half a
+// file behind; a missing file reads as empty.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace batu::platform {
+
+class Files {
+public:
+    // data_dir: where the player's files live (created when missing).
+    // resource_dir: the packaged assets folder (holding "assets/...").
+    Files(std::string data_dir, std::string resource_dir);
+
+    // BATU_DATA_DIR when set, else the platform's per-user folder.
+    static std::string default_data_dir();
+    // BATU_RESOURCE_DIR when set, else the folder of the executable.
+    static std::string default_resource_dir();
+
+    const std::string& data_dir() const { return data_dir_; }
+    const std::string& resource_dir() const { return resource_dir_; }
+
+    // Names are relative to the data directory ("forest-save.json",
+    // "updates/x.apk"); names that climb out of it are refused.
+    bool exists(const std::string& name) const;
+    std::optional<std::string> read_text(const std::string& name) const;
+    bool write_text(const std::string& name, const std::string& text) const;
+    bool remove(const std::string& name) const;
+    bool make_dir(const std::string& name) const;
+    bool remove_dir(const std::string& name) const;  // with everything inside
+    std::string path(const std::string& name) const;
+
+    // Packaged resources, by their game names ("assets/sprites-v2.png").
+    std::string resource_path(const std::string& name) const;
+    std::optional<std::string> read_resource(const std::string& name) const;
+
+private:
+    std::string data_dir_;
+    std::string resource_dir_;
+};
+
+// Writes through a temporary file in the same folder, flushes, then renames.
+bool write_file_atomically(const std::string& path, const std::string& text);
+std::optional<std::string> read_file(const std::string& path);
+
+}  // namespace batu::platform

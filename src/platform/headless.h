@@ -1,0 +1,61 @@
+// A platform with no display and no sound card, for tests and benchmarks:
+// a software canvas, the dummy audio driver, a data directory of its own and
+// input made as real SDL events run through the same conversion as the window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/input_event.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/sdl_session.h"
+
+namespace batu::platform {
+
+class EventConverter;
+
+struct HeadlessOptions {
+    std::vector<std::string> arguments;
+    Features features;
+    ProjectSettings settings;
+    std::map<std::string, std::string> query;
+    std::string data_dir;  // empty: a new temporary folder, removed at the end
+};
+
+class Headless {
+public:
+    explicit Headless(HeadlessOptions options = {});
+    ~Headless();
+
+    Platform platform() { return {*audio_, *files_, *process_}; }
+    Canvas& canvas() { return *canvas_; }
+    Audio& audio() { return *audio_; }
+    Files& files() { return *files_; }
+    Process& process() { return *process_; }
+
+    // Each call makes an SDL event and queues it; events() drains the queue
+    // through the window's conversion.
+    void key(Key key, bool down, bool repeat = false, bool alt = false);
+    void mouse_button(Vec2 at, bool down, int button = 1, bool from_touch = false);
+    void mouse_move(Vec2 at, bool from_touch = false);
+    void touch(Vec2 at, int finger, bool down);
+    void touch_move(Vec2 at, int finger);
+    void focus_lost();
+    std::vector<InputEvent> events();
+
+private:
+    std::unique_ptr<SdlSession> sdl_;
+    std::unique_ptr<EventConverter> converter_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Process> process_;
+    std::string temp_dir_;
+};
+
+}  // namespace batu::platform

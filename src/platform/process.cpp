@@ -1,0 +1,62 @@
+#include "platform/process.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace batu::platform {
+
+Process::Process(std::vector<std::string> arguments, Features features, ProjectSettings settings,
+                 std::map<std::string, std::string> query)
+    : arguments_(std::move(arguments)), features_(features), settings_(std::move(settings)), query_(std::move(query)) {}
+
+ProjectSettings Process::build_settings() {
+    ProjectSettings settings;
+    settings.four_chapters = BATU_FOUR_CHAPTERS;
+    settings.five_chapters = BATU_FIVE_CHAPTERS;
+    settings.version = BATU_VERSION;
+    settings.version_code = BATU_VERSION_CODE;
+    return settings;
+}
+
+Features Process::detect_features() {
+    Features features;
+    const std::string os = SDL_GetPlatform();
+    features.android = os == "Android";
+    features.ios = os == "iOS";
+    features.web = os == "Emscripten";
+    features.touch_screen = SDL_GetNumTouchDevices() > 0;
+    return features;
+}
+
+bool Process::has_argument(const std::string& arg) const {
+    return std::find(arguments_.begin(), arguments_.end(), arg) != arguments_.end();
+}
+
+std::optional<std::string> Process::query_parameter(const std::string& name) const {
+    auto it = query_.find(name);
+    if (it == query_.end()) return std::nullopt;
+    return it->second;
+}
+
+void Process::request_scene(const std::string& scene) { scene_request_ = scene; }
+
+std::optional<std::string> Process::take_scene_request() {
+    auto request = scene_request_;
+    scene_request_.reset();
+    return request;
+}
+
+void Process::hand_over(const std::string& key, nlohmann::json record) { hand_over_[key] = std::move(record); }
+
+std::optional<nlohmann::json> Process::take_hand_over(const std::string& key) {
+    auto it = hand_over_.find(key);
+    if (it == hand_over_.end()) return std::nullopt;
+    auto record = std::move(it->second);
+    hand_over_.erase(it);
+    return record;
+}
+
+bool Process::has_hand_over(const std::string& key) const { return hand_over_.count(key) > 0; }
+
+}  // namespace batu::platform

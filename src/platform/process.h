@@ -1,0 +1,69 @@
+// The running program as the game sees it: its arguments, what kind of
+// device it runs on, the build's project settings, requests to change scene
+// and the hand-over store that survives a scene change.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace batu::platform {
+
+struct Features {
+    bool android = false;
+    bool ios = false;
+    bool web = false;
+    bool touch_screen = false;
+};
+
+// Project settings, fixed by the build.
+struct ProjectSettings {
+    bool four_chapters = true;
+    bool five_chapters = true;
+    std::string version = "1.0.0";
+    int version_code = 1;
+};
+
+class Process {
+public:
+    Process(std::vector<std::string> arguments, Features features, ProjectSettings settings,
+            std::map<std::string, std::string> query = {});
+
+    // The settings the build was made with, and the features of this machine.
+    static ProjectSettings build_settings();
+    static Features detect_features();
+
+    const std::vector<std::string>& arguments() const { return arguments_; }
+    bool has_argument(const std::string& arg) const;
+    const Features& features() const { return features_; }
+    const ProjectSettings& settings() const { return settings_; }
+
+    // The page address's query parameters on the web; empty elsewhere.
+    std::optional<std::string> query_parameter(const std::string& name) const;
+
+    // A scene change asked for during a step; the app carries it out after it.
+    void request_scene(const std::string& scene);
+    std::optional<std::string> take_scene_request();
+
+    // Hand-over store: records put by a leaving scene, read once by the next.
+    void hand_over(const std::string& key, nlohmann::json record);
+    std::optional<nlohmann::json> take_hand_over(const std::string& key);
+    bool has_hand_over(const std::string& key) const;
+
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+private:
+    std::vector<std::string> arguments_;
+    Features features_;
+    ProjectSettings settings_;
+    std::map<std::string, std::string> query_;
+    std::optional<std::string> scene_request_;
+    std::map<std::string, nlohmann::json> hand_over_;
+    bool quit_requested_ = false;
+};
+
+}  // namespace batu::platform

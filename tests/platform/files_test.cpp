@@ -1,0 +1,69 @@
+// The data directory: whole-file atomic writes, safe names, missing files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/files.h"
+
+namespace batu::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("batu-files-" + std::to_string(std::random_device{}()));
+        files = std::make_unique<Files>((root / "data").string(), (root / "res").string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+    std::unique_ptr<Files> files;
+};
+
+TEST_F(FilesTest, WritesWholeFilesAndLeavesNoTemporaries) {
+    EXPECT_FALSE(files->read_text("audio.json"));
+    ASSERT_TRUE(files->write_text("audio.json", R"({"music": 0.5})"));
+    ASSERT_TRUE(files->write_text("audio.json", "{}"));
+    EXPECT_EQ(files->read_text("audio.json").value_or(""), "{}");
+    ASSERT_TRUE(files->write_text("updates/nested/file.txt", "x"));
+    EXPECT_TRUE(files->exists("updates/nested/file.txt"));
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(root / "data")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+    EXPECT_TRUE(files->remove_dir("updates"));
+    EXPECT_FALSE(files->exists("updates/nested/file.txt"));
+}
+
+TEST_F(FilesTest, RefusesNamesOutsideTheDataDirectory) {
+    for (const char* name : {"../escape.json", "/tmp/absolute.json", "a/../../escape.json", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(files->write_text(name, "x"));
+        EXPECT_FALSE(files->read_text(name));
+    }
+    EXPECT_FALSE(fs::exists(root / "escape.json"));
+}
+
+TEST_F(FilesTest, FailedWriteReportsFalseAndLeavesNothingBehind) {
+    // A folder standing where the file should go makes the final rename fail.
+    fs::create_directories(root / "data" / "blocked");
+    EXPECT_FALSE(files->write_text("blocked", "new"));
+    EXPECT_FALSE(files->read_text("blocked")) << "a folder is not a readable file";
+    for (const auto& entry : fs::directory_iterator(root / "data"))
+        EXPECT_EQ(entry.path().filename().string(), "blocked") << "the temporary file is removed";
+}
+
+TEST_F(FilesTest, ReadsPackagedResources) {
+    fs::create_directories(root / "res" / "assets");
+    ASSERT_TRUE(write_file_atomically((root / "res" / "assets" / "countries.json").string(), "[]"));
+    EXPECT_EQ(files->read_resource("assets/countries.json").value_or(""), "[]");
+    EXPECT_FALSE(files->read_resource("assets/missing.png"));
+}
+
+}  // namespace
+}  // namespace batu::platform

@@ -1,0 +1,99 @@
+#include "headless_game.h"
+
+#include <cmath>
+
+namespace batu::testing {
+
+namespace {
+platform::HeadlessOptions headless_options(const GameOptions& options) {
+    platform::HeadlessOptions out;
+    out.arguments = options.arguments;
+    out.features = options.features;
+    out.query = options.query;
+    return out;
+}
+}  // namespace
+
+int steps_for(float seconds) { return int(std::ceil(seconds / STEP_DT - 1e-4f)); }
+
+HeadlessGame::HeadlessGame(GameOptions options) : headless_(headless_options(options)) {
+    for (const auto& [name, text] : options.files) headless_.files().write_text(name, text);
+    game_ = Forest::create(headless_.platform());
+    draw();
+}
+
+void HeadlessGame::step(int n) {
+    // The draw pass only reads the game, so drawing once after the last of
+    // several steps shows what the app would show; it keeps long runs quick.
+    bool redraw = false;
+    for (int i = 0; i < n; ++i) {
+        redraw = game_->step();
+        headless_.audio().update();
+    }
+    if (redraw) draw();
+}
+
+void HeadlessGame::step_seconds(float seconds) { step(steps_for(seconds)); }
+
+void HeadlessGame::deliver() {
+    for (const auto& event : headless_.events()) game_->handle(event);
+}
+
+void HeadlessGame::press(platform::Key key) {
+    headless_.key(key, true);
+    deliver();
+}
+
+void HeadlessGame::release(platform::Key key) {
+    headless_.key(key, false);
+    deliver();
+}
+
+void HeadlessGame::tap_key(platform::Key key) {
+    press(key);
+    release(key);
+}
+
+void HeadlessGame::mouse(Vec2 at, bool down, bool from_touch) {
+    headless_.mouse_button(at, down, 1, from_touch);
+    deliver();
+}
+
+void HeadlessGame::click(Vec2 at, bool from_touch) {
+    mouse(at, true, from_touch);
+    mouse(at, false, from_touch);
+}
+
+void HeadlessGame::touch(Vec2 at, int finger, bool down) {
+    headless_.touch(at, finger, down);
+    deliver();
+}
+
+void HeadlessGame::drag(Vec2 at, int finger) {
+    headless_.touch_move(at, finger);
+    deliver();
+}
+
+void HeadlessGame::lose_focus() {
+    headless_.focus_lost();
+    deliver();
+}
+
+bool HeadlessGame::tap_button(const std::string& key) {
+    for (const auto& [name, rect] : game_->buttons) {
+        if (name != key) continue;
+        click({rect.x + rect.w / 2, rect.y + rect.h / 2});
+        return true;
+    }
+    return false;
+}
+
+void HeadlessGame::draw() {
+    headless_.canvas().begin_frame();
+    game_->draw(headless_.canvas());
+    headless_.canvas().flush();
+}
+
+bool HeadlessGame::screenshot(const std::string& path) { return headless_.canvas().save_png(path); }
+
+}  // namespace batu::testing

@@ -1,0 +1,64 @@
+// A game node running with no window and no sound card: a software canvas,
+// the dummy audio driver and a data directory of its own. Input is given as
+// real platform events, run through the same path the window uses.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/forest.h"
+#include "platform/headless.h"
+
+namespace batu::testing {
+
+struct GameOptions {
+    std::vector<std::string> arguments;
+    // Files placed in the data directory before start-up.
+    std::map<std::string, std::string> files;
+    platform::Features features;
+    std::map<std::string, std::string> query;
+};
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(GameOptions options = {});
+
+    Forest& game() { return *game_; }
+    Forest* operator->() { return game_.get(); }
+    platform::Headless& platform() { return headless_; }
+    platform::Files& files() { return headless_.files(); }
+    platform::Audio& audio() { return headless_.audio(); }
+    platform::Canvas& canvas() { return headless_.canvas(); }
+
+    // Runs n fixed steps, then the draw pass (which fills the button registry).
+    void step(int n = 1);
+    void step_seconds(float seconds);
+
+    // Input, delivered to the game at once.
+    void press(platform::Key key);
+    void release(platform::Key key);
+    void tap_key(platform::Key key);
+    void click(Vec2 at, bool from_touch = false);
+    void mouse(Vec2 at, bool down, bool from_touch = false);
+    void touch(Vec2 at, int finger, bool down);
+    void drag(Vec2 at, int finger);
+    void lose_focus();
+    // Finds a button the last draw pass registered and clicks its centre; false when absent.
+    bool tap_button(const std::string& key);
+
+    void draw();
+    bool screenshot(const std::string& path);
+
+private:
+    void deliver();
+
+    platform::Headless headless_;
+    std::unique_ptr<Forest> game_;
+};
+
+// Seconds to whole fixed steps, rounded up.
+int steps_for(float seconds);
+
+}  // namespace batu::testing
