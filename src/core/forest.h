@@ -220,6 +220,7 @@ public:
     virtual void _read_save();
     virtual void _save(bool complete = false);
     virtual PowerSnapshot _power_snapshot() const;
+    void _apply_powers(const PowerSnapshot& powers);
     virtual void _inherit_previous_chapter();
     virtual void _boss_react(const std::string& reaction);
     virtual void _sync_music();

@@ -91,15 +91,7 @@ void Forest::_start(bool resume) {
 
     if (resume && saved && !saved->complete) _restore_run();
     if (!resume && carry_loadout) {
-        const PowerSnapshot& carried = *carry_loadout;
-        damage = carried.damage;
-        shield = carried.shield;
-        boots = carried.boots;
-        long_range = carried.long_range;
-        rapid_fire = carried.rapid_fire;
-        double_jump = carried.double_jump;
-        super_magic = carried.super_magic;
-        flash_boots = carried.flash_boots;
+        _apply_powers(*carry_loadout);
         carry_loadout.reset();
     }
     if (resume) _restore_chapter_modules();
@@ -164,6 +156,17 @@ void Forest::_end_story() {
 }  // namespace batu
 
 namespace batu {
+
+void Forest::_apply_powers(const PowerSnapshot& powers) {
+    damage = powers.damage;
+    shield = powers.shield;
+    boots = powers.boots;
+    long_range = powers.long_range;
+    rapid_fire = powers.rapid_fire;
+    double_jump = powers.double_jump;
+    super_magic = powers.super_magic;
+    flash_boots = powers.flash_boots;
+}
 
 PowerSnapshot Forest::_power_snapshot() const {
     PowerSnapshot snapshot;

@@ -105,13 +105,19 @@ void Canvas::Impl::begin_frame(Color clear) {
 
     // Untextured triangles take the renderer's draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);  // the whole output: the letterbox bars stay black
     // The canvas area on whole pixels, so no row at its edge is left black.
     const SDL_Rect area = canvas_area();
-    const float x0 = float(area.x), y0 = float(area.y), x1 = float(area.x + area.w), y1 = float(area.y + area.h);
-    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    quad(corners, to_sdl(clear));
+    if (area.x == 0 && area.y == 0 && area.w == output_w && area.h == output_h) {
+        const SDL_Color c = to_sdl(clear.with_alpha(1));
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
+    } else {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);  // the whole output: the letterbox bars stay black
+        const float x0 = float(area.x), y0 = float(area.y), x1 = float(area.x + area.w), y1 = float(area.y + area.h);
+        const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        quad(corners, to_sdl(clear));
+    }
 
     // Big strings with their own texture go once they have been idle a while.
     if (frame % 64 == 0) {
