@@ -27,6 +27,24 @@ void fixed_step(benchmark::State& state) {
 }
 BENCHMARK(fixed_step);
 
+// The hero running and jumping through a field of 31 platforms.
+void movement_step_31_platforms(benchmark::State& state) {
+    PlayingGame playing;
+    Forest& game = *playing.game;
+    game.platforms.clear();
+    game.platforms.push_back({0, 470, game.WORLD_END, 100});
+    for (int i = 0; i < 30; ++i) game.platforms.push_back({200.0f + i * 300.0f, 380.0f - (i % 3) * 40.0f, 160, 20});
+    playing.headless.key(batu::platform::Key::right, true);
+    for (const auto& event : playing.headless.events()) game.handle(event);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 40 == 0) game.jump_buffer = 0.14f;
+        if (game.p.x > game.WORLD_END - 100) game.p = {130, 426};
+        game.step();
+    }
+}
+BENCHMARK(movement_step_31_platforms);
+
 void draw_pass(benchmark::State& state) {
     PlayingGame playing;
     playing.game->_notice("Gülfem'i kurtar, Batu! Orman sırlarını saklıyor.", 1e9f);

@@ -9,17 +9,10 @@ namespace batu {
 
 namespace {
 constexpr const char* CHAPTER_FILE = "chapter.txt";
-constexpr const char* CONTROLS_FILE = "controls.json";
-constexpr const char* AUDIO_FILE = "audio.json";
-constexpr const char* LANGUAGE_FILE = "language.txt";
 
 // Later switches win: they are tested in this order.
 const std::pair<const char*, int> CHAPTER_SWITCHES[] = {
     {"--chapter-one-menu", 1}, {"--chapter-two-menu", 2}, {"--chapter-three-menu", 3}};
-
-float level(const nlohmann::json& object, const char* key) {
-    return float(std::clamp(number_member(object, key, 1.0), 0.0, 1.0));
-}
 }  // namespace
 
 const char* mode_name(Mode mode) {
@@ -60,32 +53,6 @@ void Forest::start_up() {
     _build_world();
     _read_save();
     _queue_update_check();
-}
-
-void Forest::_read_controls_file() {
-    if (auto controls = read_json_object(platform_.files, CONTROLS_FILE)) {
-        movement_scheme = text_member(*controls, "movement", "arrows");
-        fire_scheme = text_member(*controls, "fire", "space");
-    }
-    _configure_controls();
-}
-
-void Forest::_read_audio_file() {
-    if (auto audio = read_json_object(platform_.files, AUDIO_FILE)) {
-        music_level = level(*audio, "music");
-        effects_level = level(*audio, "effects");
-    }
-}
-
-void Forest::_read_language() {
-    if (auto text = platform_.files.read_text(LANGUAGE_FILE)) {
-        const std::string value = trimmed(*text);
-        if (value == "tr" || value == "en") language = value;
-    }
-    if (platform_.process.features().web) {
-        if (auto lang = platform_.process.query_parameter("lang"); lang && (*lang == "tr" || *lang == "en"))
-            language = *lang;
-    }
 }
 
 void Forest::_choose_chapter() {

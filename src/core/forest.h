@@ -16,6 +16,7 @@
 #include "core/chapter_numbers.h"
 #include "core/records.h"
 #include "core/scene.h"
+#include "frontend/gamepads.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/input_event.h"
@@ -65,6 +66,12 @@ public:
     static constexpr float HERO_GROUND_Y = 426;
     static constexpr float START_X = 130;
     static constexpr int MAX_HP = 4;
+    // The mouse acts as a finger of its own in `touches`.
+    static constexpr int MOUSE_FINGER = -100;
+    // The HUD's header buttons, and the strip that covers both and the gap between.
+    static constexpr Rect MUTE_BUTTON{842, 18, 44, 42};
+    static constexpr Rect PAUSE_BUTTON{898, 18, 44, 42};
+    static constexpr Rect HUD_BUTTONS{842, 18, 100, 42};
 
     // --- per-chapter values (set by _select_chapter) ----------------------
     int chapter = 1;
@@ -213,8 +220,29 @@ public:
 
     virtual bool _action(const std::string& name) const;
     void _configure_controls();
+    void _set_controls(const std::string& movement, const std::string& firing);
+    void _set_audio(float music, float effects);
+    void _set_language(const std::string& code);
+    std::string _controls_hint() const;
+    void _pause();
+    std::vector<std::pair<std::string, Rect>> _touch_rects() const;
+    std::string _touch_action(Vec2 point) const;
+    virtual void _pointer(Vec2 point, int finger);
+
+    Rect _hero_rect() const;
     virtual Rect _near_climb() const;
+    void _move_on_climb(Rect climbable, float horizontal, float dt);
     virtual void _move_player(float dt);
+
+    // Where the title, completion and shop screens lead.
+    virtual void _request_start(bool resume);
+    void _check_updates(bool manual);
+    void _open_hub(const std::string& section);
+    virtual void _continue_chapter();
+    void _enter_fourth_chapter(bool resume, bool verified);
+    void _buy(const std::string& item);
+    void _try_upgrades();
+    virtual void _finish();
     virtual void _hurt(float from_x, bool boss_attack = false);
     virtual void _respawn();
     virtual void _read_save();
@@ -234,7 +262,10 @@ public:
 
     // Whether the player hub or the updater's dialog covers the game.
     virtual bool hub_visible() const { return false; }
+    virtual bool update_dialog_visible() const { return false; }
     virtual bool updater_dialog_visible() const { return false; }
+    // The cloud copy of the progress is being fetched.
+    virtual bool _cloud_fetching() const { return false; }
 
     // Cosmetic randomness (particles) comes from here so tests can repeat it.
     void seed_random(uint32_t seed) { cosmetic_random_.seed(seed); }
@@ -242,6 +273,15 @@ public:
     platform::Platform& platform() { return platform_; }
 
 protected:
+    // Input.
+    void _track_held_input(const platform::InputEvent& event);
+    bool _key_bound_to(platform::Key key, const std::string& action) const;
+    void _handle_key_press(platform::Key key);
+    void _handle_pad_press(platform::PadButton button);
+    void _handle_mouse_press(Vec2 point);
+    bool _touch_button_available(const std::string& key) const;
+    void _press_button(const std::string& key);
+
     // Start-up, in order; derived chapters run the same sequence.
     void start_up();
     void _attach_updater();
@@ -272,6 +312,10 @@ protected:
     void _update_moving_parts(float dt);
     bool _any_movement_held() const;
     void _update_hero(float dt);
+    void _move_freely(int move, float dt);
+    void _grab_ring();
+    void _release_ring();
+    void _move_on_ring(float dt);
     void _keep_hero_in_world();
     void _check_arena_entry();
     void _update_firing();
@@ -303,6 +347,7 @@ protected:
     platform::Platform platform_;
     std::set<platform::Key> held_keys_;
     std::map<std::string, std::vector<platform::Key>> action_keys_;
+    Gamepads gamepads_;
     std::mt19937 cosmetic_random_{20261230};
 };
 

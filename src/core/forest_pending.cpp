@@ -16,9 +16,9 @@ void Forest::_announce_update_if_due() {}
 void Forest::_lay_out_chapter() {}
 void Forest::_calculate_prices() {}
 void Forest::_update_moving_parts(float) {}
-void Forest::_update_hero(float) {}
-Rect Forest::_near_climb() const { return {}; }
-void Forest::_move_player(float) {}
+void Forest::_grab_ring() {}
+void Forest::_release_ring() {}
+void Forest::_move_on_ring(float) {}
 
 void Forest::_fire_bolt() {}
 void Forest::_update_objects(float) {}
@@ -45,6 +45,15 @@ void Forest::_stop_boss_voice() {}
 void Forest::_stop_hero_voice() {}
 void Forest::_hero_ah() {}
 void Forest::_boss_react(const std::string&) {}
+
+void Forest::_request_start(bool) {}
+void Forest::_check_updates(bool) {}
+void Forest::_open_hub(const std::string&) {}
+void Forest::_continue_chapter() {}
+void Forest::_enter_fourth_chapter(bool, bool) {}
+void Forest::_buy(const std::string&) {}
+void Forest::_try_upgrades() {}
+void Forest::_finish() {}
 
 void Forest::_intro_scene(platform::Canvas&) const {}
 void Forest::_victory_scene(platform::Canvas&) const {}

@@ -8,6 +8,8 @@ namespace batu::platform {
 
 namespace {
 
+constexpr SDL_FingerID SMALL_FINGER_IDS = 64;
+
 PadButton pad_button(uint8_t button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A: return PadButton::south;
@@ -48,6 +50,12 @@ int EventConverter::finger_index(SDL_FingerID id, bool landing) {
             if (entry.second == index) return true;
         return false;
     };
+    // Phones number their pointers 0, 1, 2... already; other systems hand out
+    // large ids, which get the lowest free index instead.
+    if (id >= 0 && id < SMALL_FINGER_IDS && !used(int(id))) {
+        fingers_[id] = int(id);
+        return int(id);
+    }
     int index = 0;
     while (used(index)) ++index;
     fingers_[id] = index;

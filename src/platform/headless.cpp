@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -90,7 +91,7 @@ void Headless::touch(Vec2 at, int finger, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
     event.tfinger.touchId = 1;
-    event.tfinger.fingerId = 1000 + finger;
+    event.tfinger.fingerId = finger;
     event.tfinger.x = at.x / HEADLESS_SIZE.x;
     event.tfinger.y = at.y / HEADLESS_SIZE.y;
     event.tfinger.pressure = down ? 1.0f : 0.0f;
@@ -101,7 +102,7 @@ void Headless::touch_move(Vec2 at, int finger) {
     SDL_Event event{};
     event.type = SDL_FINGERMOTION;
     event.tfinger.touchId = 1;
-    event.tfinger.fingerId = 1000 + finger;
+    event.tfinger.fingerId = finger;
     event.tfinger.x = at.x / HEADLESS_SIZE.x;
     event.tfinger.y = at.y / HEADLESS_SIZE.y;
     event.tfinger.pressure = 1.0f;
@@ -112,6 +113,63 @@ void Headless::focus_lost() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
+namespace {
+SDL_GameControllerButton sdl_button(PadButton button) {
+    switch (button) {
+        case PadButton::south: return SDL_CONTROLLER_BUTTON_A;
+        case PadButton::east: return SDL_CONTROLLER_BUTTON_B;
+        case PadButton::west: return SDL_CONTROLLER_BUTTON_X;
+        case PadButton::north: return SDL_CONTROLLER_BUTTON_Y;
+        case PadButton::back: return SDL_CONTROLLER_BUTTON_BACK;
+        case PadButton::start: return SDL_CONTROLLER_BUTTON_START;
+        case PadButton::left_shoulder: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case PadButton::right_shoulder: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case PadButton::dpad_up: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case PadButton::dpad_down: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case PadButton::dpad_left: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case PadButton::dpad_right: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        default: return SDL_CONTROLLER_BUTTON_GUIDE;
+    }
+}
+
+SDL_GameControllerAxis sdl_axis(PadAxis axis) {
+    switch (axis) {
+        case PadAxis::left_x: return SDL_CONTROLLER_AXIS_LEFTX;
+        case PadAxis::left_y: return SDL_CONTROLLER_AXIS_LEFTY;
+        case PadAxis::right_x: return SDL_CONTROLLER_AXIS_RIGHTX;
+        case PadAxis::right_y: return SDL_CONTROLLER_AXIS_RIGHTY;
+        case PadAxis::left_trigger: return SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        case PadAxis::right_trigger: return SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    }
+    return SDL_CONTROLLER_AXIS_LEFTX;
+}
+}  // namespace
+
+void Headless::pad_button(int pad, PadButton button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.which = pad;
+    event.cbutton.button = uint8_t(sdl_button(button));
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+void Headless::pad_axis(int pad, PadAxis axis, float value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = pad;
+    event.caxis.axis = uint8_t(sdl_axis(axis));
+    event.caxis.value = int16_t(std::clamp(value, -1.0f, 1.0f) * 32767);
+    SDL_PushEvent(&event);
+}
+
+void Headless::pad_removed(int pad) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.which = pad;
     SDL_PushEvent(&event);
 }
 

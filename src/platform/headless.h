@@ -46,6 +46,9 @@ public:
     void touch(Vec2 at, int finger, bool down);
     void touch_move(Vec2 at, int finger);
     void focus_lost();
+    void pad_button(int pad, PadButton button, bool down);
+    void pad_axis(int pad, PadAxis axis, float value);
+    void pad_removed(int pad);
     std::vector<InputEvent> events();
 
 private:

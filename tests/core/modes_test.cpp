@@ -101,7 +101,7 @@ TEST(Start, BeginsAFreshRunWithCarriedPowers) {
 TEST(Intro, EndsAfterItsLengthPerChapter) {
     for (auto [chapter, seconds] : {std::pair{1, 12.0f}, std::pair{2, 6.0f}, std::pair{3, 6.0f}}) {
         SCOPED_TRACE(chapter);
-        HeadlessGame game;
+        HeadlessGame game(testing::GameOptions{.layout = testing::flat_ground});
         game->_select_chapter(chapter);
         game->_begin_story();
         EXPECT_EQ(game->mode, Mode::intro);

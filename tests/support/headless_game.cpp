@@ -14,11 +14,34 @@ platform::HeadlessOptions headless_options(const GameOptions& options) {
 }
 }  // namespace
 
+// The game node with a test's own world in place of the chapter layout.
+class LaidOutForest : public Forest {
+public:
+    LaidOutForest(platform::Platform platform, std::function<void(Forest&)> layout)
+        : Forest(platform), layout_(std::move(layout)) {
+        start_up();
+    }
+
+protected:
+    void _lay_out_chapter() override {
+        if (layout_) {
+            layout_(*this);
+        } else {
+            Forest::_lay_out_chapter();
+        }
+    }
+
+private:
+    std::function<void(Forest&)> layout_;
+};
+
+void flat_ground(Forest& game) { game.platforms.push_back({0, Forest::GROUND_TOP, game.WORLD_END, 100}); }
+
 int steps_for(float seconds) { return int(std::ceil(seconds / STEP_DT - 1e-4f)); }
 
 HeadlessGame::HeadlessGame(GameOptions options) : headless_(headless_options(options)) {
     for (const auto& [name, text] : options.files) headless_.files().write_text(name, text);
-    game_ = Forest::create(headless_.platform());
+    game_ = std::make_unique<LaidOutForest>(headless_.platform(), options.layout);
     draw();
 }
 
@@ -76,6 +99,21 @@ void HeadlessGame::drag(Vec2 at, int finger) {
 
 void HeadlessGame::lose_focus() {
     headless_.focus_lost();
+    deliver();
+}
+
+void HeadlessGame::pad(platform::PadButton button, bool down, int pad) {
+    headless_.pad_button(pad, button, down);
+    deliver();
+}
+
+void HeadlessGame::stick(platform::PadAxis axis, float value, int pad) {
+    headless_.pad_axis(pad, axis, value);
+    deliver();
+}
+
+void HeadlessGame::unplug(int pad) {
+    headless_.pad_removed(pad);
     deliver();
 }
 

@@ -3,6 +3,7 @@
 // real platform events, run through the same path the window uses.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,12 @@ struct GameOptions {
     std::map<std::string, std::string> files;
     platform::Features features;
     std::map<std::string, std::string> query;
+    // Lays out the world of every run in place of the chapter's own layout.
+    std::function<void(Forest&)> layout;
 };
+
+// A flat ground across the whole chapter, top at y 470.
+void flat_ground(Forest& game);
 
 class HeadlessGame {
 public:
@@ -45,6 +51,9 @@ public:
     void touch(Vec2 at, int finger, bool down);
     void drag(Vec2 at, int finger);
     void lose_focus();
+    void pad(platform::PadButton button, bool down, int pad = 0);
+    void stick(platform::PadAxis axis, float value, int pad = 0);
+    void unplug(int pad = 0);
     // Finds a button the last draw pass registered and clicks its centre; false when absent.
     bool tap_button(const std::string& key);
 
