@@ -1,61 +1,142 @@
-// Frame-time benchmarks: one fixed step, and one draw pass on the software canvas.
+// Frame-time benchmarks: the fixed step and the draw pass of chapter one at the
+// lava crossing, beside the same figures for an empty scene; the draw pass on
+// the software canvas and in a real window's accelerated renderer.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "core/forest.h"
+#include "core/forest_art.h"
 #include "platform/headless.h"
+#include "platform/sdl_session.h"
+#include "platform/window.h"
 
 namespace {
 
 using batu::Forest;
+namespace platform = batu::platform;
 
-struct PlayingGame {
-    batu::platform::Headless headless;
-    std::unique_ptr<Forest> game = Forest::create(headless.platform());
+// The hero hanging from the stork's ring over the lava, the boss ahead.
+void at_lava_crossing(Forest& game) {
+    game._start(false);
+    game.checkpoint = 7600;
+    game.hanging = true;
+    game.bird_time = 5;
+    game.p = {8150, 300};
+    game.camera_x = 8150 - 330;
+    game._notice("Aşağı: halkayı bırak", 1e9f);
+}
 
-    PlayingGame() {
-        game->_start(false);
-        game->_burst({480, 300}, batu::GOLD, 40);
-    }
-};
+void empty_scene(Forest& game) {
+    game._start(false);
+    game.platforms.clear();
+    game.vines.clear();
+    game.ladders.clear();
+    game.hazards.clear();
+    game.coins.clear();
+    game.chests.clear();
+    game.enemies.clear();
+    game.markers.clear();
+    game.p = {4000, 300};
+    game.camera_x = 4000 - 330;
+}
 
-void fixed_step(benchmark::State& state) {
-    PlayingGame playing;
-    for (auto _ : state) {
-        playing.game->step();
-        if (playing.game->particles.size() < 20) playing.game->_burst({480, 300}, batu::GOLD, 40);
+void prepare(Forest& game, const benchmark::State& state) {
+    if (state.range(0) == 0) {
+        empty_scene(game);
+    } else {
+        at_lava_crossing(game);
     }
 }
-BENCHMARK(fixed_step);
+
+void fixed_step(benchmark::State& state) {
+    platform::Headless headless;
+    auto game = Forest::create(headless.platform());
+    prepare(*game, state);
+    for (auto _ : state) {
+        game->step();
+        game->hanging = state.range(0) != 0;
+    }
+    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+}
+BENCHMARK(fixed_step)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void draw_pass_software(benchmark::State& state) {
+    platform::Headless headless;
+    auto game = Forest::create(headless.platform());
+    prepare(*game, state);
+    game->step();
+    auto& canvas = headless.canvas();
+    for (auto _ : state) {
+        canvas.begin_frame();
+        game->draw(canvas);
+        canvas.flush();
+    }
+    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+}
+BENCHMARK(draw_pass_software)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Needs a display: run under Xvfb where there is none (./dev bench does).
+void draw_pass_window(benchmark::State& state) {
+    platform::SdlSession sdl(false);
+    platform::Window window("Batu bench");
+    if (!window.ok()) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    platform::Audio audio;
+    platform::Files files(platform::Files::default_data_dir() + "bench/", platform::Files::default_resource_dir());
+    platform::Process process({}, {}, platform::Process::build_settings());
+    auto game = Forest::create({audio, files, process});
+    prepare(*game, state);
+    game->step();
+    auto& canvas = window.canvas();
+    for (auto _ : state) {
+        window.poll_events();
+        canvas.begin_frame();
+        game->draw(canvas);
+        window.present();
+    }
+    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+}
+BENCHMARK(draw_pass_window)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The hero running and jumping through a field of 31 platforms.
 void movement_step_31_platforms(benchmark::State& state) {
-    PlayingGame playing;
-    Forest& game = *playing.game;
-    game.platforms.clear();
-    game.platforms.push_back({0, 470, game.WORLD_END, 100});
-    for (int i = 0; i < 30; ++i) game.platforms.push_back({200.0f + i * 300.0f, 380.0f - (i % 3) * 40.0f, 160, 20});
-    playing.headless.key(batu::platform::Key::right, true);
-    for (const auto& event : playing.headless.events()) game.handle(event);
+    platform::Headless headless;
+    auto game = Forest::create(headless.platform());
+    empty_scene(*game);
+    game->platforms.push_back({0, 470, game->WORLD_END, 100});
+    for (int i = 0; i < 30; ++i) game->platforms.push_back({200.0f + i * 300.0f, 380.0f - (i % 3) * 40.0f, 160, 20});
+    game->p = {130, 426};
+    headless.key(platform::Key::right, true);
+    for (const auto& event : headless.events()) game->handle(event);
     int frame = 0;
     for (auto _ : state) {
-        if (++frame % 40 == 0) game.jump_buffer = 0.14f;
-        if (game.p.x > game.WORLD_END - 100) game.p = {130, 426};
-        game.step();
+        if (++frame % 40 == 0) game->jump_buffer = 0.14f;
+        if (game->p.x > game->WORLD_END - 100) game->p = {130, 426};
+        game->step();
     }
 }
-BENCHMARK(movement_step_31_platforms);
+BENCHMARK(movement_step_31_platforms)->Unit(benchmark::kMicrosecond);
 
-void draw_pass(benchmark::State& state) {
-    PlayingGame playing;
-    playing.game->_notice("Gülfem'i kurtar, Batu! Orman sırlarını saklıyor.", 1e9f);
-    auto& canvas = playing.headless.canvas();
+// Start-up's trimming of every cell of the forest's pictures.
+void prepare_forest_bounds(benchmark::State& state) {
+    platform::Headless headless;
+    batu::ForestArt art = batu::load_forest_art(headless.files());
     for (auto _ : state) {
-        canvas.begin_frame();
-        playing.game->draw(canvas);
-        canvas.flush();
+        batu::prepare_forest_bounds(art);
+        benchmark::DoNotOptimize(art.sprite_bounds);
     }
 }
-BENCHMARK(draw_pass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(prepare_forest_bounds)->Unit(benchmark::kMillisecond);
+
+// Loading the forest's pictures from their PNG files, then trimming them.
+void load_forest_art(benchmark::State& state) {
+    platform::Headless headless;
+    for (auto _ : state) benchmark::DoNotOptimize(batu::load_forest_art(headless.files()));
+}
+BENCHMARK(load_forest_art)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,9 @@ struct ChapterNumbers {
     std::vector<float> markers;  // lamp posts: the first is the start, the last the arena checkpoint
     float intro_length;       // seconds of the story scene before play
     float boss_first_delay;   // boss_timer at the start of a run
+    float boss_speed;         // patrol speed
+    float boss_period;        // seconds between attacks
+    int boss_shots;           // shots per attack: 1, or 3 in a fan
 };
 
 // Chapter numbers outside 1..3 are clamped.

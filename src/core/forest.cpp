@@ -55,6 +55,14 @@ void Forest::start_up() {
     _queue_update_check();
 }
 
+void Forest::_initialize_modules() {
+    mill_hardware.initialize(platform_.files);
+    detail_art.initialize(platform_.files);
+    fantasy_polish.initialize(platform_.files);
+}
+
+void Forest::_prepare_images_and_music() { art = load_forest_art(platform_.files); }
+
 void Forest::_choose_chapter() {
     if (platform_.files.exists(CHAPTER_FILE)) {
         _select_chapter(leading_integer(platform_.files.read_text(CHAPTER_FILE).value_or("")));

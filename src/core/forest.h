@@ -10,10 +10,16 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "castle/castle_detail_art.h"
+#include "castle/fantasy_polish.h"
+#include "chapters/hidden_cache.h"
+#include "chapters/mill_hardware.h"
 #include "core/chapter_numbers.h"
+#include "core/forest_art.h"
 #include "core/records.h"
 #include "core/scene.h"
 #include "frontend/gamepads.h"
@@ -203,6 +209,20 @@ public:
 
     platform::FontWeight font = platform::FontWeight::regular;
 
+    // --- owned art objects ---------------------------------------------------
+    ForestArt art;
+    MillHardware mill_hardware;
+    HiddenCache hidden_cache;
+    CastleDetailArt detail_art;
+    FantasyPolish fantasy_polish;
+
+    // --- drawing helpers the chapters share ----------------------------------
+    void _sprite(platform::Canvas& canvas, int index, Vec2 bottom, float height, bool flip = false,
+                 Color tint = WHITE) const;
+    void _gold_sprite(platform::Canvas& canvas, Vec2 center, int kind, float height) const;
+    virtual void _rock_strip(platform::Canvas& canvas, Rect rect, bool ground) const;
+    void _wooden_sign(platform::Canvas& canvas, Rect rect, bool outside) const;
+
     // --- operations other parts of the game call -------------------------
     virtual void _select_chapter(int number);
     virtual std::string _chapter_name() const;
@@ -214,8 +234,8 @@ public:
     void _notice(const std::string& text, float duration);
     void _burst(Vec2 at, Color color, int count);
     void _sfx(float frequency, float duration, float volume, float slide);
-    void _text(platform::Canvas& canvas, Vec2 at, const std::string& text, float size = 18, Color color = CREAM) const;
-    void _center(platform::Canvas& canvas, float y, const std::string& text, float size, Color color = CREAM) const;
+    void _text(platform::Canvas& canvas, Vec2 at, std::string_view text, float size = 18, Color color = CREAM) const;
+    void _center(platform::Canvas& canvas, float y, std::string_view text, float size, Color color = CREAM) const;
     void _panel(platform::Canvas& canvas, Rect rect, Color color = PANEL_FILL, Color border = PANEL_BORDER) const;
 
     virtual bool _action(const std::string& name) const;
@@ -245,6 +265,14 @@ public:
     virtual void _finish();
     virtual void _hurt(float from_x, bool boss_attack = false);
     virtual void _respawn();
+    void _spawn_hostile(Vec2 origin, Vec2 speed, float lifetime);
+    Rect _enemy_rect(const Enemy& enemy) const;
+    void _update_bat(Enemy& bat, float dt);
+    // The hero's box for touching things: crouched while ducking on the ground.
+    Rect _contact_rect() const;
+    void _spawn_loot(int source, Vec2 position, int value);
+    Vec2 _safe_loot_position(Vec2 position) const;
+    void _enemy_alert(const Enemy& enemy);
     virtual void _read_save();
     virtual void _save(bool complete = false);
     virtual PowerSnapshot _power_snapshot() const;
@@ -321,7 +349,28 @@ protected:
     void _update_firing();
     void _fire_bolt();
     virtual void _update_objects(float dt);
+    void _update_hidden_cache(float dt);
+    void _update_coins();
+    void _update_loot(float dt);
+    void _update_chests();
+    void _update_enemies(float dt);
+    void _update_hazards();
+    void _update_lamps();
+    void _update_boss(float dt);
+    void _update_bolts(float dt);
+    void _update_hostile(float dt);
+    void _reset_chapter_machinery();
+    void _update_stork(float dt);
     void _notice_boss_defeat();
+    bool _bolt_hits(const Bolt& bolt);
+    Rect _boss_rect() const;
+    bool _strike_boss(const Bolt& bolt);
+    void _defeat_boss();
+    // Hooks where the chapter modules take over their own enemies and machines.
+    virtual void _chapter_update_enemy(Enemy& enemy, float dt);
+    virtual bool _chapter_strike(const Bolt& bolt);
+    virtual void _chapter_update_star(HostileShot& star, float dt);
+    void _drop_castle_key(Vec2 at);
     void _update_chapter_two_gate(float dt);
     void _update_key_and_gate(float dt);
     void _check_shop_door();
@@ -338,6 +387,27 @@ protected:
     void _particles(platform::Canvas& canvas) const;
     virtual void _hud(platform::Canvas& canvas) const;
     void _touch_controls(platform::Canvas& canvas) const;
+    void _water(platform::Canvas& canvas) const;
+    void _platforms(platform::Canvas& canvas) const;
+    void _climbables_and_thorns(platform::Canvas& canvas) const;
+    void _gold(platform::Canvas& canvas) const;
+    void _chests(platform::Canvas& canvas) const;
+    void _chest_cover(platform::Canvas& canvas, Vec2 at) const;
+    // Enemies and bosses of the chapters that draw their own.
+    virtual void _chapter_enemy(platform::Canvas& canvas, const Enemy& enemy) const;
+    virtual void _chapter_boss(platform::Canvas& canvas) const;
+    void _lamp_posts(platform::Canvas& canvas) const;
+    void _enemies(platform::Canvas& canvas) const;
+    void _bat(platform::Canvas& canvas, const Enemy& bat) const;
+    void _boss(platform::Canvas& canvas) const;
+    void _shots(platform::Canvas& canvas) const;
+    void _shop_front(platform::Canvas& canvas) const;
+    void _lava_and_stork(platform::Canvas& canvas) const;
+    void _stork(platform::Canvas& canvas) const;
+    void _torch(platform::Canvas& canvas) const;
+    int _hero_pose() const;
+    // Whether a thing at world x lies within `reach` of the screen's centre.
+    bool _near_view(float x, float reach) const;
     void _boss_bar(platform::Canvas& canvas) const;
     virtual void _mode_screen(platform::Canvas& canvas) const;
     void _notice_banner(platform::Canvas& canvas) const;

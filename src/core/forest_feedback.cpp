@@ -58,11 +58,11 @@ void Forest::_sfx(float frequency, float duration, float volume, float slide) {
     platform_.audio.play(sound, 1.0f, EFFECTS_GROUP);
 }
 
-void Forest::_text(platform::Canvas& canvas, Vec2 at, const std::string& text, float size, Color color) const {
+void Forest::_text(platform::Canvas& canvas, Vec2 at, std::string_view text, float size, Color color) const {
     canvas.text(at, text, size, color, font);
 }
 
-void Forest::_center(platform::Canvas& canvas, float y, const std::string& text, float size, Color color) const {
+void Forest::_center(platform::Canvas& canvas, float y, std::string_view text, float size, Color color) const {
     const float width = canvas.measure_text(text, size, font);
     _text(canvas, {(platform::CANVAS_WIDTH - width) / 2, y}, text, size, color);
 }

@@ -7,24 +7,17 @@
 namespace batu {
 
 void Forest::_attach_updater() {}
-void Forest::_initialize_modules() {}
 void Forest::_create_hub() {}
-void Forest::_prepare_images_and_music() {}
 void Forest::_queue_update_check() {}
 void Forest::_announce_update_if_due() {}
 
-void Forest::_lay_out_chapter() {}
-void Forest::_calculate_prices() {}
-void Forest::_update_moving_parts(float) {}
-void Forest::_grab_ring() {}
-void Forest::_release_ring() {}
-void Forest::_move_on_ring(float) {}
 
-void Forest::_fire_bolt() {}
-void Forest::_update_objects(float) {}
-void Forest::_hurt(float, bool) {}
-void Forest::_respawn() {}
-void Forest::_notice_boss_defeat() {}
+void Forest::_reset_chapter_machinery() {}
+void Forest::_chapter_update_enemy(Enemy&, float) {}
+bool Forest::_chapter_strike(const Bolt&) { return false; }
+void Forest::_chapter_update_star(HostileShot&, float) {}
+void Forest::_drop_castle_key(Vec2) {}
+void Forest::_enemy_alert(const Enemy&) {}
 void Forest::_update_chapter_two_gate(float) {}
 
 void Forest::_update_super_magic(float) {}
@@ -57,11 +50,10 @@ void Forest::_finish() {}
 
 void Forest::_intro_scene(platform::Canvas&) const {}
 void Forest::_victory_scene(platform::Canvas&) const {}
-void Forest::_world(platform::Canvas&) const {}
-void Forest::_hero(platform::Canvas&) const {}
 void Forest::_hud(platform::Canvas&) const {}
 void Forest::_touch_controls(platform::Canvas&) const {}
-void Forest::_boss_bar(platform::Canvas&) const {}
+void Forest::_chapter_enemy(platform::Canvas&, const Enemy&) const {}
+void Forest::_chapter_boss(platform::Canvas&) const {}
 void Forest::_mode_screen(platform::Canvas&) const {}
 
 }  // namespace batu

@@ -33,6 +33,7 @@ void Forest::_build_world() {
     grab_lock = 0;
     _lay_out_chapter();
     _calculate_prices();
+    hidden_cache.reset(*this);
 }
 
 void Forest::_start(bool resume) {

@@ -376,6 +376,11 @@ void Canvas::textured_polygon(const Image& image, std::span<const Vec2> points, 
     impl_->textured_polygon(image, points, uvs, tint);
 }
 
+void Canvas::textured_mesh(const Image& image, std::span<const Vec2> points, std::span<const Vec2> uvs,
+                           std::span<const int> triangles, Color tint) {
+    impl_->textured_mesh(image, points, uvs, triangles, tint);
+}
+
 void Canvas::rounded_box(Rect r, float radius, Color fill, Color border, float border_width) {
     impl_->rounded_box(r, radius, fill, border, border_width);
 }

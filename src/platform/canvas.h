@@ -65,6 +65,9 @@ public:
     // Simple polygon textured with per-point image coordinates (pixels).
     void textured_polygon(const Image& image, std::span<const Vec2> points, std::span<const Vec2> uvs,
                           Color tint = WHITE);
+    // Triangles already cut (index triples into points), for shapes drawn every frame.
+    void textured_mesh(const Image& image, std::span<const Vec2> points, std::span<const Vec2> uvs,
+                       std::span<const int> triangles, Color tint = WHITE);
     void rounded_box(Rect r, float radius, Color fill, Color border, float border_width = 1);
 
     // Text in the default font, its baseline starting at `baseline_left`.

@@ -196,6 +196,8 @@ struct Canvas::Impl {
     bool triangulate(std::span<const Vec2> pts);
     void polygon(std::span<const Vec2> pts, Color color);
     void textured_polygon(const Image& image, std::span<const Vec2> pts, std::span<const Vec2> uvs, Color tint);
+    void textured_mesh(const Image& image, std::span<const Vec2> pts, std::span<const Vec2> uvs,
+                       std::span<const int> indices, Color tint);
     void rounded_box(Rect r, float radius, Color fill, Color border, float border_width);
 
     void set_fonts(const std::string& regular, const std::string& bold);

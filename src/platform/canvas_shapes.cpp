@@ -6,6 +6,7 @@
 
 #include "platform/canvas_backend.h"
 #include "platform/canvas_impl.h"
+#include "platform/triangulate.h"
 
 namespace batu::platform {
 
@@ -194,76 +195,7 @@ void Canvas::Impl::arc(Vec2 center, float radius, float from, float to, float wi
 }
 
 // Fills `triangles` with local indices covering the simple polygon `pts`.
-bool Canvas::Impl::triangulate(std::span<const Vec2> pts) {
-    triangles.clear();
-    const int n = int(pts.size());
-    if (n < 3) return false;
-    float area2 = 0;
-    for (int i = 0; i < n; ++i) area2 += cross(pts[size_t(i)], pts[size_t((i + 1) % n)]);
-    if (std::fabs(area2) < 1e-6f) return false;
-    const float orient = area2 > 0 ? 1.0f : -1.0f;
-
-    auto turn = [&](int a, int b, int c) {
-        return orient * cross(pts[size_t(b)] - pts[size_t(a)], pts[size_t(c)] - pts[size_t(b)]);
-    };
-
-    bool convex = true;
-    for (int i = 0; i < n && convex; ++i) convex = turn((i + n - 1) % n, i, (i + 1) % n) >= 0;
-    if (convex) {
-        for (int i = 1; i + 1 < n; ++i) {
-            triangles.push_back(0);
-            triangles.push_back(i);
-            triangles.push_back(i + 1);
-        }
-        return true;
-    }
-
-    // Ear clipping: cut off a convex corner holding no other vertex, repeat.
-    ring.resize(size_t(n));
-    for (int i = 0; i < n; ++i) ring[size_t(i)] = i;
-    auto inside = [&](Vec2 p, int a, int b, int c) {
-        const Vec2 pa = pts[size_t(a)], pb = pts[size_t(b)], pc = pts[size_t(c)];
-        if (p == pa || p == pb || p == pc) return false;
-        return orient * cross(pb - pa, p - pa) >= 0 && orient * cross(pc - pb, p - pb) >= 0 &&
-               orient * cross(pa - pc, p - pc) >= 0;
-    };
-    size_t k = 0;
-    int misses = 0;
-    while (ring.size() > 3) {
-        const size_t m = ring.size();
-        k %= m;
-        const int a = ring[(k + m - 1) % m], b = ring[k], c = ring[(k + 1) % m];
-        bool ear = turn(a, b, c) > 0;
-        for (size_t j = 0; ear && j < m; ++j) {
-            const int v = ring[j];
-            if (v != a && v != b && v != c && inside(pts[size_t(v)], a, b, c)) ear = false;
-        }
-        if (ear) {
-            triangles.push_back(a);
-            triangles.push_back(b);
-            triangles.push_back(c);
-            ring.erase(ring.begin() + std::ptrdiff_t(k));
-            misses = 0;
-        } else if (misses >= int(m)) {
-            // A full lap without an ear: the outline is degenerate (collinear
-            // or touching points). Cut this corner anyway so we always finish.
-            if (turn(a, b, c) > 0) {
-                triangles.push_back(a);
-                triangles.push_back(b);
-                triangles.push_back(c);
-            }
-            ring.erase(ring.begin() + std::ptrdiff_t(k));
-            misses = 0;
-        } else {
-            ++k;
-            ++misses;
-        }
-    }
-    triangles.push_back(ring[0]);
-    triangles.push_back(ring[1]);
-    triangles.push_back(ring[2]);
-    return true;
-}
+bool Canvas::Impl::triangulate(std::span<const Vec2> pts) { return triangulate_polygon(pts, triangles, ring); }
 
 void Canvas::Impl::polygon(std::span<const Vec2> pts, Color color) {
     const SDL_Color col = to_sdl(color);
@@ -276,9 +208,16 @@ void Canvas::Impl::polygon(std::span<const Vec2> pts, Color color) {
 
 void Canvas::Impl::textured_polygon(const Image& img, std::span<const Vec2> pts, std::span<const Vec2> uvs,
                                     Color tint) {
+    const size_t n = std::min(pts.size(), uvs.size());
+    if (!triangulate(pts.first(n))) return;
+    textured_mesh(img, pts.first(n), uvs.first(n), triangles, tint);
+}
+
+void Canvas::Impl::textured_mesh(const Image& img, std::span<const Vec2> pts, std::span<const Vec2> uvs,
+                                 std::span<const int> indices, Color tint) {
     const SDL_Color col = to_sdl(tint);
     const size_t n = std::min(pts.size(), uvs.size());
-    if (col.a == 0 || !triangulate(pts.first(n))) return;
+    if (col.a == 0 || n < 3) return;
     const CanvasTexture* tex = texture_for(img);
     if (!tex) return;
     const int first = open_textured(*tex, n);
@@ -286,8 +225,10 @@ void Canvas::Impl::textured_polygon(const Image& img, std::span<const Vec2> pts,
         put_uv(pts[i], col, std::clamp(uvs[i].x, 0.0f, tex->content_w) * tex->inv_w,
                std::clamp(uvs[i].y, 0.0f, tex->content_h) * tex->inv_h);
     }
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
-        triangle(first + triangles[i], first + triangles[i + 1], first + triangles[i + 2]);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (size_t(indices[i]) < n && size_t(indices[i + 1]) < n && size_t(indices[i + 2]) < n)
+            triangle(first + indices[i], first + indices[i + 1], first + indices[i + 2]);
+    }
 }
 
 void Canvas::Impl::rounded_box(Rect r, float radius, Color fill, Color border, float border_width) {
