@@ -261,11 +261,19 @@ public:
     virtual void _continue_chapter();
     void _enter_fourth_chapter(bool resume, bool verified);
     void _buy(const std::string& item);
+    bool _owns(const std::string& item);
+    bool _shop_door_open() const;
+    virtual void _chapter_done();
+    void _record_completion();
+    void _submit_run();
+    virtual void _remember_purchases();
     void _try_upgrades();
     virtual void _finish();
     virtual void _hurt(float from_x, bool boss_attack = false);
     virtual void _respawn();
     void _spawn_hostile(Vec2 origin, Vec2 speed, float lifetime);
+    // A bolt's turn at everything it can strike; true when it struck something.
+    bool _bolt_hits(const Bolt& bolt);
     Rect _enemy_rect(const Enemy& enemy) const;
     void _update_bat(Enemy& bat, float dt);
     // The hero's box for touching things: crouched while ducking on the ground.
@@ -362,7 +370,6 @@ protected:
     void _reset_chapter_machinery();
     void _update_stork(float dt);
     void _notice_boss_defeat();
-    bool _bolt_hits(const Bolt& bolt);
     Rect _boss_rect() const;
     bool _strike_boss(const Bolt& bolt);
     void _defeat_boss();
@@ -374,6 +381,7 @@ protected:
     void _update_chapter_two_gate(float dt);
     void _update_key_and_gate(float dt);
     void _check_shop_door();
+    bool* _power_flag(const std::string& item);
     void _follow_camera(float dt);
     void _periodic_save();
 

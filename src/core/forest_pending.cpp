@@ -20,8 +20,6 @@ void Forest::_drop_castle_key(Vec2) {}
 void Forest::_enemy_alert(const Enemy&) {}
 void Forest::_update_chapter_two_gate(float) {}
 
-void Forest::_update_super_magic(float) {}
-void Forest::_check_shop_door() {}
 
 void Forest::_read_save() {}
 void Forest::_save(bool) {}
@@ -40,13 +38,13 @@ void Forest::_hero_ah() {}
 void Forest::_boss_react(const std::string&) {}
 
 void Forest::_request_start(bool) {}
+void Forest::_record_completion() {}
+void Forest::_submit_run() {}
+void Forest::_remember_purchases() {}
 void Forest::_check_updates(bool) {}
 void Forest::_open_hub(const std::string&) {}
 void Forest::_continue_chapter() {}
 void Forest::_enter_fourth_chapter(bool, bool) {}
-void Forest::_buy(const std::string&) {}
-void Forest::_try_upgrades() {}
-void Forest::_finish() {}
 
 void Forest::_intro_scene(platform::Canvas&) const {}
 void Forest::_victory_scene(platform::Canvas&) const {}

@@ -58,6 +58,11 @@ void HeadlessGame::step(int n) {
 
 void HeadlessGame::step_seconds(float seconds) { step(steps_for(seconds)); }
 
+void HeadlessGame::step_only() {
+    game_->step();
+    headless_.audio().update();
+}
+
 void HeadlessGame::deliver() {
     for (const auto& event : headless_.events()) game_->handle(event);
 }

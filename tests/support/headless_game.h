@@ -41,6 +41,8 @@ public:
     // Runs n fixed steps, then the draw pass (which fills the button registry).
     void step(int n = 1);
     void step_seconds(float seconds);
+    // One fixed step without the draw pass, for long scripted runs.
+    void step_only();
 
     // Input, delivered to the game at once.
     void press(platform::Key key);
