@@ -29,7 +29,7 @@ const char* mode_name(Mode mode) {
     return "title";
 }
 
-Forest::Forest(platform::Platform platform) : platform_(platform) {}
+Forest::Forest(platform::Platform platform) : progression(platform.files), platform_(platform) {}
 
 Forest::~Forest() = default;
 

@@ -19,6 +19,8 @@
 #include "chapters/hidden_cache.h"
 #include "chapters/mill_hardware.h"
 #include "core/chapter_numbers.h"
+#include "core/chapter_save.h"
+#include "core/progression.h"
 #include "core/forest_art.h"
 #include "core/records.h"
 #include "core/scene.h"
@@ -41,11 +43,6 @@ inline constexpr Color CREAM = Color::hex(0xfff0cc);
 inline constexpr Color GOLD = Color::hex(0xffd27c);
 inline constexpr Color PANEL_FILL = Color::hex(0x153e38);
 inline constexpr Color PANEL_BORDER = Color::hex(0x467266);
-
-// The last save record of the chapter, as read or written.
-struct ChapterSave {
-    bool complete = false;
-};
 
 class Forest : public Scene {
 public:
@@ -187,6 +184,7 @@ public:
     int deaths = 0;
     std::string ranking_status;
     bool cloud_start_busy = false;
+    bool pending_resume = false;  // the start waiting for a sign-in was a resume
 
     // --- settings and input -------------------------------------------------
     std::string language = "tr";
@@ -213,6 +211,7 @@ public:
     ForestArt art;
     MillHardware mill_hardware;
     HiddenCache hidden_cache;
+    Progression progression;
     CastleDetailArt detail_art;
     FantasyPolish fantasy_polish;
 
@@ -256,6 +255,10 @@ public:
 
     // Where the title, completion and shop screens lead.
     virtual void _request_start(bool resume);
+    void _request_verified_start(bool resume);
+    void _open_hub_to_play(const std::string& section);
+    std::vector<int> _completed_chapters() const;
+    void _stop_music();
     void _check_updates(bool manual);
     void _open_hub(const std::string& section);
     virtual void _continue_chapter();
@@ -283,6 +286,9 @@ public:
     void _enemy_alert(const Enemy& enemy);
     virtual void _read_save();
     virtual void _save(bool complete = false);
+    // The save file of an owner: -1 the signed-in account, 0 the guest file.
+    std::string _save_path(int owner = -1) const;
+    ChapterSave _save_record(bool complete) const;
     virtual PowerSnapshot _power_snapshot() const;
     void _apply_powers(const PowerSnapshot& powers);
     virtual void _inherit_previous_chapter();
@@ -334,6 +340,7 @@ protected:
     // Pieces of a run's start.
     virtual void _lay_out_chapter();
     void _restore_run();
+    void _queue_cloud_save(const ChapterSave& record);
     void _restore_chapter_modules();
     void _stop_hero_voice();
     int _signed_in_account() const;

@@ -21,30 +21,21 @@ void Forest::_enemy_alert(const Enemy&) {}
 void Forest::_update_chapter_two_gate(float) {}
 
 
-void Forest::_read_save() {}
-void Forest::_save(bool) {}
-void Forest::_restore_run() {}
-void Forest::_restore_chapter_modules() {}
-void Forest::_inherit_previous_chapter() {}
 
 int Forest::_signed_in_account() const { return 0; }
 void Forest::_register_ranked_run() {}
 void Forest::_resume_ranked_run() {}
 
 void Forest::_sync_music() {}
+void Forest::_stop_music() {}
 void Forest::_stop_boss_voice() {}
 void Forest::_stop_hero_voice() {}
 void Forest::_hero_ah() {}
 void Forest::_boss_react(const std::string&) {}
 
-void Forest::_request_start(bool) {}
-void Forest::_record_completion() {}
 void Forest::_submit_run() {}
-void Forest::_remember_purchases() {}
 void Forest::_check_updates(bool) {}
 void Forest::_open_hub(const std::string&) {}
-void Forest::_continue_chapter() {}
-void Forest::_enter_fourth_chapter(bool, bool) {}
 
 void Forest::_intro_scene(platform::Canvas&) const {}
 void Forest::_victory_scene(platform::Canvas&) const {}

@@ -172,18 +172,24 @@ TEST(Center, PutsTextInTheMiddleOfTheScreen) {
     EXPECT_NEAR((left + right) / 2.0, 480, 3);
 }
 
-TEST(Title, ShowsTheChapterNameAndNoWorld) {
+TEST(Title, ShowsTheChapterNameAndNoBanner) {
     HeadlessGame game;
     game->_notice("görünmez", 3);
     game.draw();
     EXPECT_TRUE(game->buttons.empty());
     EXPECT_TRUE(game.screenshot(shot_path("batu-title.png")));
-    const Color sky = game.canvas().read_pixel(20, 20);
+    const Color mint = game->MINT;
     int name_pixels = 0;
-    for (int x = 200; x < 760; ++x)
-        if (game.canvas().read_pixel(x, 240) != sky) ++name_pixels;
-    EXPECT_GT(name_pixels, 20);
-    EXPECT_EQ(game.canvas().read_pixel(480, 147), sky) << "the banner is not drawn over the title";
+    for (int x = 200; x < 760; ++x) {
+        const Color c = game.canvas().read_pixel(x, 240);
+        if (std::fabs(c.r - mint.r) < 0.08f && std::fabs(c.g - mint.g) < 0.08f && std::fabs(c.b - mint.b) < 0.08f)
+            ++name_pixels;
+    }
+    EXPECT_GT(name_pixels, 20) << "the chapter's name in its accent colour";
+    const Color with_notice = game.canvas().read_pixel(480, 147);
+    game->message_timer = 0;
+    game.draw();
+    EXPECT_EQ(game.canvas().read_pixel(480, 147), with_notice) << "the banner is not drawn over the title";
 }
 
 }  // namespace

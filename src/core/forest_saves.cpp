@@ -1,0 +1,268 @@
+// Saving and resuming a run of chapters one to three, and the journey
+// between chapters: powers carried on, chapters finished, the next start.
+#include <algorithm>
+
+#include "core/forest.h"
+#include "core/json_file.h"
+#include "online/chapter_unlocks.h"
+
+namespace batu {
+
+namespace {
+constexpr float LAVA_LAMP_FIX_FROM = 7800;
+constexpr float LAVA_LAMP = 7600;
+constexpr float KEY_DROP_Y = 447;
+
+std::vector<int> listed(size_t count, auto&& chosen) {
+    std::vector<int> out;
+    for (size_t i = 0; i < count; ++i)
+        if (chosen(i)) out.push_back(int(i));
+    return out;
+}
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+}  // namespace
+
+std::string Forest::_save_path(int owner) const {
+    if (owner < 0) owner = _signed_in_account();
+    const std::string base = chapter_base_name(chapter);
+    if (owner > 0) return "player-" + std::to_string(owner) + "-" + base + "-save.json";
+    return base + "-save.json";
+}
+
+void Forest::_read_save() {
+    saved.reset();
+    const int account = _signed_in_account();
+    if (account > 0 && !platform_.files.exists(_save_path(account))) {
+        if (auto guest = read_json_object(platform_.files, _save_path(0))) {
+            ChapterSave record = ChapterSave::from_json(*guest);
+            if (record.run_user == account) saved = record;
+        }
+    }
+    if (auto record = read_json_object(platform_.files, _save_path())) saved = ChapterSave::from_json(*record);
+}
+
+ChapterSave Forest::_save_record(bool complete) const {
+    ChapterSave s;
+    s.gold = gold;
+    s.damage = damage;
+    s.shield = shield;
+    s.boots = boots;
+    s.checkpoint = checkpoint;
+    s.secrets = secrets;
+    s.deaths = deaths;
+    s.elapsed = elapsed;
+    s.coins = listed(coins.size(), [&](size_t i) { return coins[i].taken; });
+    s.chests = listed(chests.size(), [&](size_t i) { return chests[i].open; });
+    s.enemies = listed(enemies.size(), [&](size_t i) { return enemies[i].dead; });
+    s.boss_defeated = boss_defeated;
+    s.complete = complete;
+    s.hidden_cache = hidden_cache.snapshot();
+    s.castle_key_owned = castle_key_owned;
+    s.castle_key_spawned = castle_key_spawned;
+    s.key_x = castle_key_position.x;
+    s.key_y = castle_key_position.y;
+    s.exit_gate_open = exit_gate_open;
+    s.chapter = chapter;
+    s.inherited_powers = inherited_powers;
+    s.double_jump = double_jump;
+    s.super_magic = super_magic;
+    s.flash_boots = flash_boots;
+    s.long_range = long_range;
+    s.rapid_fire = rapid_fire;
+    s.total_gold = total_gold;
+    s.enemy_kills = enemy_kills;
+    s.lost_hearts = lost_hearts;
+    s.timer_started = timer_started;
+    s.chapter_finished = chapter_finished;
+    s.run_user = run_user;
+    s.run_id = run_id;
+    s.crossing_done = crossing_done;
+    s.collected_loot = collected_loot;
+    for (const Loot& drop : loot)
+        s.loot.push_back({drop.p.x, drop.p.y, drop.v.x, drop.v.y, drop.rest, drop.kind, drop.value, drop.source});
+    return s;
+}
+
+void Forest::_save(bool complete) {
+    if (mode == Mode::title) return;
+    const ChapterSave record = _save_record(complete);
+    saved = record;
+    if (run_user > 0) {
+        _queue_cloud_save(record);
+    } else {
+        platform_.files.write_text(_save_path(0), record.to_json().dump());
+    }
+}
+
+// The account's copy is written here; sending it to the server joins it with the cloud sync.
+void Forest::_queue_cloud_save(const ChapterSave& record) {
+    platform_.files.write_text(_save_path(record.run_user), record.to_json().dump());
+}
+
+void Forest::_restore_run() {
+    const ChapterSave& s = *saved;
+    inherited_powers = s.inherited_powers;
+    gold = s.gold;
+    damage = std::clamp(s.damage, 1, 2);
+    shield = s.shield;
+    boots = s.boots;
+    long_range = s.long_range;
+    rapid_fire = s.rapid_fire;
+    double_jump = s.double_jump;
+    super_magic = s.super_magic;
+    flash_boots = s.flash_boots;
+    checkpoint = s.checkpoint;
+    secrets = s.secrets;
+    deaths = s.deaths;
+    elapsed = s.elapsed;
+    total_gold = s.total_gold.value_or(gold);
+    enemy_kills = s.enemy_kills.value_or(int(s.enemies.size()));
+    lost_hearts = s.lost_hearts;
+    timer_started = s.timer_started.value_or(elapsed > 0);
+    chapter_finished = s.chapter_finished;
+    run_user = s.run_user;
+    run_id = s.run_id;
+    // Older saves could stop at the lava's edge; the lamp there stands at 7600.
+    if (chapter == 1 && checkpoint == LAVA_LAMP_FIX_FROM) checkpoint = LAVA_LAMP;
+    crossing_done = s.crossing_done;
+    for (size_t i = 0; i < coins.size(); ++i) coins[i].taken = contains(s.coins, int(i));
+    for (size_t i = 0; i < chests.size(); ++i) chests[i].open = contains(s.chests, int(i));
+    for (size_t i = 0; i < enemies.size(); ++i) enemies[i].dead = contains(s.enemies, int(i));
+    for (int source : s.collected_loot) collected_loot.push_back(source);
+    for (const SavedLoot& d : s.loot) {
+        Loot drop;
+        drop.p = {d.x, d.y};
+        drop.kind = d.kind;
+        drop.value = d.value;
+        drop.source = d.source;
+        drop.rest = true;
+        loot.push_back(drop);
+    }
+    boss_defeated = s.boss_defeated;
+    if (boss_defeated) boss_hp = 0;
+    if (chapter == 2) {
+        castle_key_owned = s.castle_key_owned.value_or(s.complete);
+        exit_gate_open = castle_key_owned && s.exit_gate_open.value_or(s.complete);
+        exit_gate_animation = exit_gate_open ? 1.0f : 0.0f;
+        castle_key_spawned = boss_defeated && !castle_key_owned;
+        castle_key_position = {s.key_x.value_or(boss_start + 35), s.key_y.value_or(KEY_DROP_Y)};
+        const int boss_source = int(enemies.size());
+        std::erase_if(loot, [boss_source](const Loot& drop) { return drop.source == boss_source; });
+    }
+}
+
+void Forest::_restore_chapter_modules() {
+    hidden_cache.restore(saved ? saved->hidden_cache : HiddenCacheRecord{});
+}
+
+void Forest::_inherit_previous_chapter() {
+    if (chapter == 1) return;
+    const auto powers = progression.completed_loadout(chapter - 1, run_user);
+    if (!powers) return;
+    if (powers->damage >= 2 && !inherited_powers.count("damage")) {
+        damage = std::max(damage, 2);
+        inherited_powers.insert("damage");
+    }
+    const std::pair<const char*, bool PowerSnapshot::*> flags[] = {
+        {"shield", &PowerSnapshot::shield},           {"boots", &PowerSnapshot::boots},
+        {"long_range", &PowerSnapshot::long_range},   {"rapid_fire", &PowerSnapshot::rapid_fire},
+        {"double_jump", &PowerSnapshot::double_jump}, {"super_magic", &PowerSnapshot::super_magic},
+        {"flash_boots", &PowerSnapshot::flash_boots},
+    };
+    PowerSnapshot mine = _power_snapshot();
+    for (const auto& [name, member] : flags) {
+        if (!((*powers).*member) || inherited_powers.count(name)) continue;
+        mine.*member = true;
+        inherited_powers.insert(name);
+    }
+    mine.damage = damage;
+    _apply_powers(mine);
+}
+
+void Forest::_remember_purchases() {
+    if (chapter_finished) progression.remember(chapter, run_user, _power_snapshot());
+}
+
+void Forest::_record_completion() { record_completion(platform_.files, chapter, run_user); }
+
+std::vector<int> Forest::_completed_chapters() const {
+    return completed_chapters(platform_.files, _signed_in_account(), {});
+}
+
+void Forest::_continue_chapter() {
+    if (mode == Mode::complete && chapter == 3 && platform_.process.settings().four_chapters) {
+        _enter_fourth_chapter(false, false);
+        return;
+    }
+    if (mode != Mode::complete || chapter >= 3 || cloud_start_busy) return;
+    carry_loadout = _power_snapshot();
+    _select_chapter(chapter + 1);
+    mode = Mode::title;
+    if (_signed_in_account() == 0) {
+        _begin_story();
+    } else {
+        _request_start(false);
+    }
+}
+
+void Forest::_request_start(bool resume) {
+    if (cloud_start_busy) return;
+    _request_verified_start(resume);
+}
+
+void Forest::_request_verified_start(bool resume) {
+    if (_signed_in_account() > 0) {
+        if (!can_enter_chapter(chapter, _completed_chapters())) {
+            _open_hub("chapters");
+            return;
+        }
+        if (resume) {
+            _start(true);
+        } else {
+            _begin_story();
+        }
+        return;
+    }
+    pending_resume = resume;
+    _open_hub_to_play("account");
+}
+
+// Until the hub arrives a player is always a guest, and choosing to play as
+// a guest starts the run straight away.
+void Forest::_open_hub_to_play(const std::string&) {
+    if (pending_resume) {
+        _start(true);
+    } else {
+        _begin_story();
+    }
+}
+
+void Forest::_enter_fourth_chapter(bool resume, bool) {
+    const int owner = _signed_in_account();
+    if (!can_enter_chapter(4, _completed_chapters()) && owner > 0) {
+        _open_hub("chapters");
+        return;
+    }
+    const bool finishing_three = chapter == 3 && mode == Mode::complete && run_user == owner;
+    const PowerSnapshot powers =
+        finishing_three ? _power_snapshot() : progression.completed_loadout(3, owner).value_or(PowerSnapshot{});
+    nlohmann::json transfer = {{"powers", Progression::to_record(powers)},
+                               {"owner", owner},
+                               {"language", language},
+                               {"music", music_level},
+                               {"effects", effects_level},
+                               {"movement", movement_scheme},
+                               {"firing", fire_scheme},
+                               {"muted", muted},
+                               {"resume", resume}};
+    platform_.process.hand_over("journey_transfer", transfer);
+    platform_.process.hand_over("journey_account", {{"user", nlohmann::json::object()}, {"token", ""}});
+    _stop_boss_voice();
+    _stop_music();
+    platform_.process.request_scene("castle_full");
+}
+
+}  // namespace batu
