@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "castle/castle_detail_art.h"
+#include "castle/fantasy_polish.h"
+#include "chapters/mill_hardware.h"
 #include "core/forest_art.h"
 #include "platform/headless.h"
 
@@ -189,19 +192,76 @@ void page_world(Canvas& canvas, const ForestArt& art) {
     }
 }
 
+// The art every chapter shares: the machinery sheet, the dog and ladders,
+// the potions, portal, cape and symbols, the shop inside, the logo and the key.
+struct SharedArt {
+    MillHardware hardware;
+    CastleDetailArt detail;
+    FantasyPolish polish;
+    ImageRef key;
+};
+
+void page_shared(Canvas& canvas, const ForestArt& art, const SharedArt& shared) {
+    canvas.rect({0, 0, PAGE_W, PAGE_H}, Color::hex(0x22233a));
+    label(canvas, {12, 18}, "machinery (bolt 30, star 28, machines 60, gem 44), dog 80 (cut along its outline), seals, ladders, cape, portals, symbols, potions 70");
+    const float heights[] = {28, 60, 60, 60, 30, 44};
+    for (int i = 0; i < MillHardware::CELL_COUNT; ++i) {
+        const Vec2 c{50.0f + i * 80.0f, 80};
+        shared.hardware.draw(canvas, i, c, heights[i]);
+        const Rect b = shared.hardware.bounds(i);
+        const float w = heights[i] * b.w / b.h;
+        outline(canvas, {c.x - w / 2, c.y - heights[i] / 2, w, heights[i]});
+    }
+    for (int i = 0; i < 8; ++i)
+        shared.polish.potion(canvas, {540.0f + i * 55, 80}, FantasyPolish::POTION_COLORS[size_t(i)]);
+    canvas.rect({0, 300, PAGE_W, 4}, Color::hex(0x3b3f5c));
+    for (int pose = 0; pose < 4; ++pose) shared.detail.sprite(canvas, pose, {90.0f + pose * 130, 300}, 80);
+    shared.polish.dog_cape(canvas, {90, 300}, 1, 0.3f);
+    shared.detail.ladder(canvas, {620, 160, 36, 140}, false);
+    shared.detail.ladder(canvas, {680, 160, 36, 140}, true);
+    shared.detail.sprite(canvas, CastleDetailArt::SEAL_1, {780, 260}, 60);
+    shared.detail.sprite(canvas, CastleDetailArt::SEAL_2, {860, 260}, 60);
+    shared.polish.portal(canvas, {90, 520}, 160, true, 1);
+    shared.polish.portal(canvas, {210, 520}, 110, false, 1);
+    for (int i = 0; i < 3; ++i) shared.polish.symbol(canvas, i, {300.0f + i * 60, 480}, i == 0);
+    if (art.kismet_interior) {
+        const Rect thumb{500, 330, 256, 144};
+        canvas.image(*art.kismet_interior, {0, 0, float(art.kismet_interior->width()), float(art.kismet_interior->height())},
+                     thumb);
+        const float sx = thumb.w / float(art.kismet_interior->width()), sy = thumb.h / float(art.kismet_interior->height());
+        const Rect board = art.sign_board;
+        outline(canvas, {thumb.x + board.x * sx, thumb.y + board.y * sy, board.w * sx, board.h * sy});
+        label(canvas, {thumb.x, thumb.y - 4}, "shop inside (sign board outlined)");
+    }
+    if (art.logo) canvas.image(*art.logo, {0, 0, float(art.logo->width()), float(art.logo->height())}, {780, 330, 142, 52});
+    if (shared.key) {
+        canvas.image(*shared.key, {0, 0, float(shared.key->width()), float(shared.key->height())}, {800, 420, 54, 34});
+        label(canvas, {800, 414}, "key 54 x 34");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : "contact-sheet.png";
     platform::Headless headless;
     const ForestArt art = load_forest_art(headless.files());
+    SharedArt shared;
+    shared.hardware.initialize(headless.files());
+    shared.detail.initialize(headless.files());
+    shared.polish.initialize(headless.files());
+    shared.key = platform::Image::load(headless.files().resource_path("assets/chapter4/castle-key-realistic-v1.png"));
     Canvas& canvas = headless.canvas();
     using Page = void (*)(Canvas&, const ForestArt&);
-    const std::vector<Page> pages = {page_hero, page_creatures, page_story, page_world};
+    const std::vector<Page> pages = {page_hero, page_creatures, page_story, page_world, nullptr};
     std::vector<uint32_t> pixels;
     for (Page page : pages) {
         canvas.begin_frame();
-        page(canvas, art);
+        if (page) {
+            page(canvas, art);
+        } else {
+            page_shared(canvas, art, shared);
+        }
         canvas.flush();
         auto image = canvas.read_image();
         pixels.insert(pixels.end(), image->pixels().begin(), image->pixels().end());

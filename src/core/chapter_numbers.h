@@ -25,6 +25,7 @@ struct ChapterNumbers {
     float boss_speed;         // patrol speed
     float boss_period;        // seconds between attacks
     int boss_shots;           // shots per attack: 1, or 3 in a fan
+    int secret_chests;        // secrets the HUD counts towards
 };
 
 // Chapter numbers outside 1..3 are clamped.

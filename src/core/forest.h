@@ -197,6 +197,7 @@ public:
     std::map<int, std::string> touches;
     std::string pointer_action;
     bool mouse_fire_held = false;
+    Vec2 mouse_position{-1, -1};  // where the pointer hovers, for the shop's explanations
     // Registered by the draw pass, in drawing order; the first hit wins.
     mutable std::vector<std::pair<std::string, Rect>> buttons;
 
@@ -221,6 +222,12 @@ public:
     void _gold_sprite(platform::Canvas& canvas, Vec2 center, int kind, float height) const;
     virtual void _rock_strip(platform::Canvas& canvas, Rect rect, bool ground) const;
     void _wooden_sign(platform::Canvas& canvas, Rect rect, bool outside) const;
+    // A screen button: drawn, and registered for the pointer under `key`.
+    void _button(platform::Canvas& canvas, const std::string& key, Rect rect, std::string_view title,
+                 bool primary = false) const;
+    // The text in the current language: Turkish as written, else translated.
+    std::string _localize(std::string_view text) const;
+    int _points() const;
 
     // --- operations other parts of the game call -------------------------
     virtual void _select_chapter(int number);
@@ -264,7 +271,7 @@ public:
     virtual void _continue_chapter();
     void _enter_fourth_chapter(bool resume, bool verified);
     void _buy(const std::string& item);
-    bool _owns(const std::string& item);
+    bool _owns(const std::string& item) const;
     bool _shop_door_open() const;
     virtual void _chapter_done();
     void _record_completion();
@@ -389,6 +396,7 @@ protected:
     void _update_key_and_gate(float dt);
     void _check_shop_door();
     bool* _power_flag(const std::string& item);
+    const bool* _power_flag(const std::string& item) const;
     void _follow_camera(float dt);
     void _periodic_save();
 
@@ -425,6 +433,10 @@ protected:
     bool _near_view(float x, float reach) const;
     void _boss_bar(platform::Canvas& canvas) const;
     virtual void _mode_screen(platform::Canvas& canvas) const;
+    virtual void _pause_menu(platform::Canvas& canvas) const;
+    void _shop_screen(platform::Canvas& canvas) const;
+    virtual void _completion(platform::Canvas& canvas) const;
+    std::string _account_label() const;
     void _notice_banner(platform::Canvas& canvas) const;
 
     static float toward_zero(float value, float dt) { return value > dt ? value - dt : 0.0f; }

@@ -106,6 +106,7 @@ ForestArt load_forest_art(const platform::Files& files) {
     art.story = load(files, "assets/story-stork-v1.png");
     art.victory = load(files, "assets/victory-lamps-v1.png");
     art.kismet_interior = load(files, "assets/kismet-interior-v1.png");
+    art.logo = load(files, "assets/brand/derevedoru-logo-v1.png");
     prepare_forest_bounds(art);
     return art;
 }

@@ -53,6 +53,7 @@ struct ForestArt {
     ImageRef story;        // Gülfem, the sorcerer, two stork frames
     ImageRef victory;      // two cheering frames, unlit and lit lamp post
     ImageRef kismet_interior;  // the shop inside; its plain board makes every KISMET sign
+    ImageRef logo;             // the studio's emblem on the title screen
 
     std::array<Rect, SPRITE_CELLS> sprite_regions{};
     std::array<Rect, SPRITE_CELLS> sprite_bounds{};

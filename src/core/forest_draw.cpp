@@ -96,10 +96,6 @@ void Forest::_background(platform::Canvas& canvas) const {
     }
 }
 
-void Forest::_title(platform::Canvas& canvas) const {
-    _center(canvas, 250, _chapter_name(), 40, MINT);
-}
-
 void Forest::_world(platform::Canvas& canvas) const {
     if (chapter == 1) _water(canvas);
     _platforms(canvas);

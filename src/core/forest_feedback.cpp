@@ -4,6 +4,7 @@
 
 #include "core/effect_tone.h"
 #include "core/forest.h"
+#include "frontend/localization.h"
 
 namespace batu {
 
@@ -58,13 +59,20 @@ void Forest::_sfx(float frequency, float duration, float volume, float slide) {
     platform_.audio.play(sound, 1.0f, EFFECTS_GROUP);
 }
 
+std::string Forest::_localize(std::string_view text) const { return translate(text, language); }
+
 void Forest::_text(platform::Canvas& canvas, Vec2 at, std::string_view text, float size, Color color) const {
-    canvas.text(at, text, size, color, font);
+    if (language == "en") {
+        canvas.text(at, _localize(text), size, color, font);
+    } else {
+        canvas.text(at, text, size, color, font);
+    }
 }
 
 void Forest::_center(platform::Canvas& canvas, float y, std::string_view text, float size, Color color) const {
-    const float width = canvas.measure_text(text, size, font);
-    _text(canvas, {(platform::CANVAS_WIDTH - width) / 2, y}, text, size, color);
+    const std::string shown = _localize(text);
+    const float width = canvas.measure_text(shown, size, font);
+    canvas.text({(platform::CANVAS_WIDTH - width) / 2, y}, shown, size, color, font);
 }
 
 void Forest::_panel(platform::Canvas& canvas, Rect rect, Color color, Color border) const {
@@ -77,7 +85,7 @@ void Forest::_panel(platform::Canvas& canvas, Rect rect, Color color, Color bord
 
 void Forest::_notice_banner(platform::Canvas& canvas) const {
     if (message_timer <= 0) return;
-    const float width = canvas.measure_text(message, BANNER_TEXT_SIZE, font) + BANNER_PADDING;
+    const float width = canvas.measure_text(_localize(message), BANNER_TEXT_SIZE, font) + BANNER_PADDING;
     _panel(canvas, {(platform::CANVAS_WIDTH - width) / 2, BANNER_TOP, width, BANNER_HEIGHT}, BANNER_FILL, BANNER_BORDER);
     _center(canvas, BANNER_BASELINE, message, BANNER_TEXT_SIZE, CREAM);
 }

@@ -39,10 +39,7 @@ void Forest::_open_hub(const std::string&) {}
 
 void Forest::_intro_scene(platform::Canvas&) const {}
 void Forest::_victory_scene(platform::Canvas&) const {}
-void Forest::_hud(platform::Canvas&) const {}
-void Forest::_touch_controls(platform::Canvas&) const {}
 void Forest::_chapter_enemy(platform::Canvas&, const Enemy&) const {}
 void Forest::_chapter_boss(platform::Canvas&) const {}
-void Forest::_mode_screen(platform::Canvas&) const {}
 
 }  // namespace batu

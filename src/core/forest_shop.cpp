@@ -19,7 +19,7 @@ constexpr float SUPER_BOLT_LIFE = 0.85f;
 constexpr float SUPER_BOLT_START = 14;
 }  // namespace
 
-bool* Forest::_power_flag(const std::string& item) {
+const bool* Forest::_power_flag(const std::string& item) const {
     if (item == "cloak") return &shield;
     if (item == "boots") return &boots;
     if (item == "range") return &long_range;
@@ -30,7 +30,11 @@ bool* Forest::_power_flag(const std::string& item) {
     return nullptr;
 }
 
-bool Forest::_owns(const std::string& item) {
+bool* Forest::_power_flag(const std::string& item) {
+    return const_cast<bool*>(static_cast<const Forest*>(this)->_power_flag(item));
+}
+
+bool Forest::_owns(const std::string& item) const {
     if (item == "flame") return damage == 2;
     const bool* flag = _power_flag(item);
     return flag && *flag;

@@ -99,6 +99,7 @@ void Forest::handle(const InputEvent& event) {
 // key let go while input is ignored is not held forever.
 void Forest::_track_held_input(const InputEvent& event) {
     if (gamepads_.handle(event)) return;
+    if (event.type == InputEvent::Type::mouse_move && !event.from_touch) mouse_position = event.position;
     switch (event.type) {
         case InputEvent::Type::key_down: held_keys_.insert(event.key); break;
         case InputEvent::Type::key_up: held_keys_.erase(event.key); break;

@@ -176,16 +176,19 @@ TEST(Title, ShowsTheChapterNameAndNoBanner) {
     HeadlessGame game;
     game->_notice("görünmez", 3);
     game.draw();
-    EXPECT_TRUE(game->buttons.empty());
+    EXPECT_FALSE(game->buttons.empty()) << "the title's buttons are registered";
+    EXPECT_EQ(game->buttons.front().first, "lang_tr");
     EXPECT_TRUE(game.screenshot(shot_path("batu-title.png")));
     const Color mint = game->MINT;
     int name_pixels = 0;
-    for (int x = 200; x < 760; ++x) {
-        const Color c = game.canvas().read_pixel(x, 240);
-        if (std::fabs(c.r - mint.r) < 0.08f && std::fabs(c.g - mint.g) < 0.08f && std::fabs(c.b - mint.b) < 0.08f)
-            ++name_pixels;
+    for (int y = 436; y < 448; ++y) {
+        for (int x = 75; x < 300; ++x) {
+            const Color c = game.canvas().read_pixel(x, y);
+            if (std::fabs(c.r - mint.r) < 0.08f && std::fabs(c.g - mint.g) < 0.08f && std::fabs(c.b - mint.b) < 0.08f)
+                ++name_pixels;
+        }
     }
-    EXPECT_GT(name_pixels, 20) << "the chapter's name in its accent colour";
+    EXPECT_GT(name_pixels, 60) << "the chapter's name in its accent colour under the buttons";
     const Color with_notice = game.canvas().read_pixel(480, 147);
     game->message_timer = 0;
     game.draw();
