@@ -27,9 +27,10 @@ void at_lava_crossing(Forest& game) {
     game._notice("Aşağı: halkayı bırak", 1e9f);
 }
 
+// Only a flat ground to stand on: the cost of the step and the pass themselves.
 void empty_scene(Forest& game) {
     game._start(false);
-    game.platforms.clear();
+    game.platforms = {{0, 470, game.WORLD_END, 100}};
     game.vines.clear();
     game.ladders.clear();
     game.hazards.clear();
@@ -37,7 +38,7 @@ void empty_scene(Forest& game) {
     game.chests.clear();
     game.enemies.clear();
     game.markers.clear();
-    game.p = {4000, 300};
+    game.p = {4000, 426};
     game.camera_x = 4000 - 330;
 }
 
@@ -131,12 +132,17 @@ void prepare_forest_bounds(benchmark::State& state) {
 }
 BENCHMARK(prepare_forest_bounds)->Unit(benchmark::kMillisecond);
 
-// Loading the forest's pictures from their PNG files, then trimming them.
-void load_forest_art(benchmark::State& state) {
+// Decoding the forest's pictures from their PNG files, as the first start-up does.
+void decode_forest_pictures(benchmark::State& state) {
     platform::Headless headless;
-    for (auto _ : state) benchmark::DoNotOptimize(batu::load_forest_art(headless.files()));
+    const char* names[] = {"assets/sprites-v2.png", "assets/sprites-protection-v1.png", "assets/bats-v1.png",
+                           "assets/gold-loot-v1.png", "assets/forest-v2.png", "assets/tree-thorns-v1.png",
+                           "assets/vine-v2.png", "assets/lava-v1.png", "assets/water-v1.png",
+                           "assets/chest-empty-v1.png", "assets/story-stork-v1.png", "assets/victory-lamps-v1.png"};
+    for (auto _ : state)
+        for (const char* name : names) benchmark::DoNotOptimize(platform::Image::load(headless.files().resource_path(name)));
 }
-BENCHMARK(load_forest_art)->Unit(benchmark::kMillisecond);
+BENCHMARK(decode_forest_pictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

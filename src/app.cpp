@@ -17,7 +17,10 @@ App::App(platform::Platform platform, std::map<std::string, SceneFactory> factor
 
 void App::change_scene(const std::string& name) {
     auto it = factories_.find(name);
-    if (it == factories_.end()) return;
+    if (it == factories_.end()) {
+        if (scene_) scene_->scene_unavailable(name);
+        return;
+    }
     // The old scene goes first: nothing but the hand-over store survives it.
     scene_.reset();
     scene_ = it->second(platform_);

@@ -60,7 +60,7 @@ std::shared_ptr<const std::vector<DogOutline>> shared_dogs(const std::string& pa
 
 void CastleDetailArt::initialize(const platform::Files& files) {
     path_ = files.resource_path(IMAGE);
-    image_ = platform::Image::load(path_);
+    image_ = platform::Image::load_packaged(path_);
     prepare_dogs();
 }
 

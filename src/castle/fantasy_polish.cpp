@@ -32,8 +32,8 @@ constexpr auto CAPE_TRIANGLES = cape_triangles();
 }  // namespace
 
 void FantasyPolish::initialize(const platform::Files& files) {
-    image_ = platform::Image::load(files.resource_path(IMAGE));
-    potions_ = platform::Image::load(files.resource_path(POTIONS));
+    image_ = platform::Image::load_packaged(files.resource_path(IMAGE));
+    potions_ = platform::Image::load_packaged(files.resource_path(POTIONS));
 }
 
 int FantasyPolish::potion_for(Color liquid) {

@@ -13,7 +13,7 @@ constexpr float TRIM_WIDENING = 2;
 }  // namespace
 
 void MillHardware::initialize(const platform::Files& files) {
-    image_ = platform::Image::load(files.resource_path(IMAGE));
+    image_ = platform::Image::load_packaged(files.resource_path(IMAGE));
     if (!image_) return;
     const float cell_w = float(image_->width()) / COLUMNS;
     const float top_h = std::floor(float(image_->height()) * TOP_ROW_FRACTION);

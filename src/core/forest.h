@@ -55,6 +55,7 @@ public:
     void handle(const platform::InputEvent& event) override;
     bool step() override;
     void draw(platform::Canvas& canvas) const override;
+    void scene_unavailable(const std::string& name) override;
 
     // --- fixed values -------------------------------------------------------
     static constexpr Vec2 SIZE{28, 44};
@@ -270,6 +271,11 @@ public:
     void _open_hub(const std::string& section);
     virtual void _continue_chapter();
     void _enter_fourth_chapter(bool resume, bool verified);
+    void _enter_final_chapter(bool resume, bool verified);
+    // What a chapter-four or chapter-five scene is handed on arrival.
+    nlohmann::json _journey_record(const PowerSnapshot& powers, int owner, bool resume) const;
+    // The dog's state carried from a just-finished chapter four; empty before then.
+    virtual nlohmann::json _companion_record() const;
     void _buy(const std::string& item);
     bool _owns(const std::string& item) const;
     bool _shop_door_open() const;

@@ -20,7 +20,7 @@ constexpr float VICTORY_TOP_ROW = 0.47f;
 constexpr Rect SIGN_BOARD{0.12f, 0.11f, 0.12f, 0.065f};
 
 ImageRef load(const platform::Files& files, const char* name) {
-    return platform::Image::load(files.resource_path(name));
+    return platform::Image::load_packaged(files.resource_path(name));
 }
 
 Rect whole(const platform::Image& image) { return {0, 0, float(image.width()), float(image.height())}; }

@@ -27,6 +27,7 @@ void Forest::_register_ranked_run() {}
 void Forest::_resume_ranked_run() {}
 
 void Forest::_sync_music() {}
+nlohmann::json Forest::_companion_record() const { return nlohmann::json::object(); }
 void Forest::_stop_music() {}
 void Forest::_stop_boss_voice() {}
 void Forest::_stop_hero_voice() {}

@@ -1,6 +1,7 @@
 // Saving and resuming a run of chapters one to three, and the journey
 // between chapters: powers carried on, chapters finished, the next start.
 #include <algorithm>
+#include <cmath>
 
 #include "core/forest.h"
 #include "core/json_file.h"
@@ -114,13 +115,15 @@ void Forest::_restore_run() {
     double_jump = s.double_jump;
     super_magic = s.super_magic;
     flash_boots = s.flash_boots;
-    checkpoint = s.checkpoint;
-    secrets = s.secrets;
-    deaths = s.deaths;
-    elapsed = s.elapsed;
-    total_gold = s.total_gold.value_or(gold);
-    enemy_kills = s.enemy_kills.value_or(int(s.enemies.size()));
-    lost_hearts = s.lost_hearts;
+    // A damaged record must still give a run that can be played.
+    gold = std::max(gold, 0);
+    checkpoint = std::clamp(s.checkpoint, START_X, WORLD_END - SIZE.x);
+    secrets = std::max(s.secrets, 0);
+    deaths = std::max(s.deaths, 0);
+    elapsed = std::max(s.elapsed, 0.0f);
+    total_gold = std::max(s.total_gold.value_or(gold), gold);
+    enemy_kills = std::max(s.enemy_kills.value_or(int(s.enemies.size())), 0);
+    lost_hearts = std::max(s.lost_hearts, 0);
     timer_started = s.timer_started.value_or(elapsed > 0);
     chapter_finished = s.chapter_finished;
     run_user = s.run_user;
@@ -133,6 +136,7 @@ void Forest::_restore_run() {
     for (size_t i = 0; i < enemies.size(); ++i) enemies[i].dead = contains(s.enemies, int(i));
     for (int source : s.collected_loot) collected_loot.push_back(source);
     for (const SavedLoot& d : s.loot) {
+        if (!std::isfinite(d.x) || !std::isfinite(d.y)) continue;
         Loot drop;
         drop.p = {d.x, d.y};
         drop.kind = d.kind;
@@ -240,6 +244,41 @@ void Forest::_open_hub_to_play(const std::string&) {
     }
 }
 
+nlohmann::json Forest::_journey_record(const PowerSnapshot& powers, int owner, bool resume) const {
+    return {{"powers", Progression::to_record(powers)},
+            {"owner", owner},
+            {"language", language},
+            {"music", music_level},
+            {"effects", effects_level},
+            {"movement", movement_scheme},
+            {"firing", fire_scheme},
+            {"muted", muted},
+            {"resume", resume}};
+}
+
+void Forest::scene_unavailable(const std::string&) {
+    _notice(_say("Bu bölüm yakında geliyor.", "This chapter is coming soon."), 4);
+}
+
+void Forest::_enter_final_chapter(bool resume, bool) {
+    const int owner = _signed_in_account();
+    if (!can_enter_chapter(5, _completed_chapters()) && owner > 0) {
+        _open_hub("chapters");
+        return;
+    }
+    const bool finishing_four = chapter == 4 && mode == Mode::complete && run_user == owner;
+    const PowerSnapshot powers =
+        finishing_four ? _power_snapshot() : progression.completed_loadout(4, owner).value_or(PowerSnapshot{});
+    nlohmann::json transfer = _journey_record(powers, owner, resume);
+    transfer["account"] = {{"user", nlohmann::json::object()}, {"token", ""}};
+    transfer["companion"] = _companion_record();
+    platform_.process.hand_over("final_transfer", transfer);
+    _save();
+    _stop_boss_voice();
+    _stop_music();
+    platform_.process.request_scene("final_chapter");
+}
+
 void Forest::_enter_fourth_chapter(bool resume, bool) {
     const int owner = _signed_in_account();
     if (!can_enter_chapter(4, _completed_chapters()) && owner > 0) {
@@ -249,16 +288,7 @@ void Forest::_enter_fourth_chapter(bool resume, bool) {
     const bool finishing_three = chapter == 3 && mode == Mode::complete && run_user == owner;
     const PowerSnapshot powers =
         finishing_three ? _power_snapshot() : progression.completed_loadout(3, owner).value_or(PowerSnapshot{});
-    nlohmann::json transfer = {{"powers", Progression::to_record(powers)},
-                               {"owner", owner},
-                               {"language", language},
-                               {"music", music_level},
-                               {"effects", effects_level},
-                               {"movement", movement_scheme},
-                               {"firing", fire_scheme},
-                               {"muted", muted},
-                               {"resume", resume}};
-    platform_.process.hand_over("journey_transfer", transfer);
+    platform_.process.hand_over("journey_transfer", _journey_record(powers, owner, resume));
     platform_.process.hand_over("journey_account", {{"user", nlohmann::json::object()}, {"token", ""}});
     _stop_boss_voice();
     _stop_music();

@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include <map>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -26,6 +28,15 @@ Image::Image(int width, int height, std::vector<uint32_t> pixels)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(std::move(pixels)), id_(next_image_id++) {
     // A short buffer would make every read below unsafe; pad it as transparent.
     pixels_.resize(size_t(width_) * size_t(height_), 0);
+}
+
+std::shared_ptr<const Image> Image::load_packaged(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<const Image>> decoded;
+    auto it = decoded.find(path);
+    if (it != decoded.end()) return it->second;
+    std::shared_ptr<const Image> image = load(path);
+    if (image) decoded.emplace(path, image);
+    return image;
 }
 
 std::shared_ptr<Image> Image::load(const std::string& path) {

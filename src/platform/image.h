@@ -20,6 +20,9 @@ public:
     // Loads a PNG (or any format the image library reads) from a file path.
     // A missing or broken file gives nullptr.
     static std::shared_ptr<Image> load(const std::string& path);
+    // A packaged picture, decoded once per process and shared by every scene
+    // that draws it (they never change it).
+    static std::shared_ptr<const Image> load_packaged(const std::string& path);
 
     int width() const { return width_; }
     int height() const { return height_; }
