@@ -32,6 +32,15 @@
 
 namespace batu {
 
+// Chapter one's story: where Batu runs and how far Gülfem has been carried off.
+struct ChasePose {
+    float chase = 0;
+    float hero_x = 220;
+    bool running = false;
+    float abduct = 0;
+    float gone = 0;
+};
+
 enum class Mode { title, intro, playing, paused, shop, complete, victory, rescue };
 const char* mode_name(Mode mode);
 
@@ -229,6 +238,8 @@ public:
     // The text in the current language: Turkish as written, else translated.
     std::string _localize(std::string_view text) const;
     int _points() const;
+    ChasePose _intro_chase_pose(float t) const;
+    void _story_actor(platform::Canvas& canvas, int index, Vec2 bottom, float height, Color tint = WHITE) const;
 
     // --- operations other parts of the game call -------------------------
     virtual void _select_chapter(int number);
@@ -411,6 +422,8 @@ protected:
     virtual void _title(platform::Canvas& canvas) const;
     virtual void _intro_scene(platform::Canvas& canvas) const;
     virtual void _victory_scene(platform::Canvas& canvas) const;
+    void _forest_story(platform::Canvas& canvas) const;
+    void _title_card(platform::Canvas& canvas) const;
     virtual void _world(platform::Canvas& canvas) const;
     virtual void _hero(platform::Canvas& canvas) const;
     void _particles(platform::Canvas& canvas) const;

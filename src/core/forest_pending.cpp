@@ -38,8 +38,6 @@ void Forest::_submit_run() {}
 void Forest::_check_updates(bool) {}
 void Forest::_open_hub(const std::string&) {}
 
-void Forest::_intro_scene(platform::Canvas&) const {}
-void Forest::_victory_scene(platform::Canvas&) const {}
 void Forest::_chapter_enemy(platform::Canvas&, const Enemy&) const {}
 void Forest::_chapter_boss(platform::Canvas&) const {}
 
