@@ -199,6 +199,17 @@ TEST(Economy, ChapterTwoPricesFromItsGold) {
     const std::map<std::string, int> expected = {{"flame", 204}, {"cloak", 141}, {"boots", 159},
                                                  {"range", 195}, {"rapid", 188}, {"double_jump", 280}};
     EXPECT_EQ(game->potion_prices, expected);
+    int five = 0, dearest = 0;
+    for (const auto& [item, price] : expected) {
+        if (item == "double_jump") continue;
+        five += price;
+        dearest = std::max(dearest, price);
+        EXPECT_GT(expected.at("double_jump"), price) << item;
+    }
+    EXPECT_EQ(five, 887) << "the five potions cost exactly the budget";
+    const int without_cache = game->maximum_gold - 250;
+    EXPECT_GT(five + 280, without_cache) << "all six cost more than the chapter yields without its secret";
+    EXPECT_LE(five + 280 - dearest, without_cache) << "leaving out the dearest fits";
 }
 
 struct Arena : Playing {
