@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/forest.h"
+#include "castle/castle_detail_art.h"
 #include "core/forest_art.h"
 #include "platform/headless.h"
 #include "platform/sdl_session.h"
@@ -145,5 +146,17 @@ void decode_forest_pictures(benchmark::State& state) {
 BENCHMARK(decode_forest_pictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Tracing, simplifying and cutting the dog's four outlines, as the first start-up does.
+void prepare_dogs(benchmark::State& state) {
+    platform::Headless headless;
+    auto sheet = platform::Image::load_packaged(headless.files().resource_path(batu::CastleDetailArt::IMAGE));
+    if (!sheet) {
+        state.SkipWithError("no dog sheet");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(batu::CastleDetailArt::trace_dogs(*sheet));
+}
+BENCHMARK(prepare_dogs)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

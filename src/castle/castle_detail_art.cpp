@@ -27,7 +27,9 @@ constexpr float FOOT_ROWS = 28;
 constexpr float FOOT_ABOVE = 8;
 constexpr float FOOT_HEIGHT = 16;
 
-std::vector<DogOutline> trace_dogs(const platform::Image& image) {
+}  // namespace
+
+std::vector<DogOutline> CastleDetailArt::trace_dogs(const platform::Image& image) {
     std::vector<DogOutline> dogs;
     for (int pose = 0; pose < CastleDetailArt::DOG_POSES; ++pose) {
         DogOutline dog;
@@ -47,12 +49,14 @@ std::vector<DogOutline> trace_dogs(const platform::Image& image) {
     return dogs;
 }
 
+namespace {
+
 // Outlines belong to the picture, not to a chapter: every game node of the
 // process shares one tracing per sheet file.
 std::shared_ptr<const std::vector<DogOutline>> shared_dogs(const std::string& path, const platform::Image& image) {
     static std::map<std::string, std::shared_ptr<const std::vector<DogOutline>>> traced;
     auto& entry = traced[path];
-    if (!entry) entry = std::make_shared<const std::vector<DogOutline>>(trace_dogs(image));
+    if (!entry) entry = std::make_shared<const std::vector<DogOutline>>(CastleDetailArt::trace_dogs(image));
     return entry;
 }
 

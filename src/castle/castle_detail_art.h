@@ -39,6 +39,8 @@ public:
     void initialize(const platform::Files& files);
     // Traces the dog poses' outlines; done once per process and shared.
     void prepare_dogs();
+    // The tracing itself, from the sheet's pixels.
+    static std::vector<DogOutline> trace_dogs(const platform::Image& sheet);
 
     // A frame standing on `bottom`, `height` high, turned by `angle` about its bottom centre.
     void sprite(platform::Canvas& canvas, int index, Vec2 bottom, float height, bool flip = false,
