@@ -7,7 +7,8 @@
 namespace batu {
 
 std::vector<int16_t> effect_tone(float frequency, float duration, float volume, float slide) {
-    const int n = duration > 0 ? int(double(TONE_RATE) * duration) : 0;
+    // The whole part of rate x duration, nudged so a float's rounding never loses a sample.
+    const int n = duration > 0 ? int(double(TONE_RATE) * double(duration) + 1e-3) : 0;
     std::vector<int16_t> samples(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / TONE_RATE;

@@ -59,9 +59,13 @@ void Forest::_initialize_modules() {
     mill_hardware.initialize(platform_.files);
     detail_art.initialize(platform_.files);
     fantasy_polish.initialize(platform_.files);
+    enemy_audio.initialize(platform_.audio, platform_.files);
 }
 
-void Forest::_prepare_images_and_music() { art = load_forest_art(platform_.files); }
+void Forest::_prepare_images_and_music() {
+    art = load_forest_art(platform_.files);
+    _prepare_music();
+}
 
 void Forest::_choose_chapter() {
     if (platform_.files.exists(CHAPTER_FILE)) {

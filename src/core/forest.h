@@ -20,6 +20,7 @@
 #include "chapters/mill_hardware.h"
 #include "core/chapter_numbers.h"
 #include "core/chapter_save.h"
+#include "core/enemy_audio.h"
 #include "core/progression.h"
 #include "core/forest_art.h"
 #include "core/records.h"
@@ -222,6 +223,12 @@ public:
     ForestArt art;
     MillHardware mill_hardware;
     HiddenCache hidden_cache;
+    EnemyAudio enemy_audio;
+    // The voices of the moment; each is released when it has finished.
+    platform::VoiceId hero_hurt_voice = platform::NO_VOICE;
+    platform::VoiceId boss_laugh_voice = platform::NO_VOICE;
+    platform::VoiceId boss_pain_voice = platform::NO_VOICE;
+    platform::VoiceId boss_voice = platform::NO_VOICE;
     Progression progression;
     CastleDetailArt detail_art;
     FantasyPolish fantasy_polish;
@@ -278,6 +285,8 @@ public:
     void _open_hub_to_play(const std::string& section);
     std::vector<int> _completed_chapters() const;
     void _stop_music();
+    bool _effects_silent() const;
+    void _prepare_music();
     void _check_updates(bool manual);
     void _open_hub(const std::string& section);
     virtual void _continue_chapter();

@@ -17,7 +17,6 @@ void Forest::_chapter_update_enemy(Enemy&, float) {}
 bool Forest::_chapter_strike(const Bolt&) { return false; }
 void Forest::_chapter_update_star(HostileShot&, float) {}
 void Forest::_drop_castle_key(Vec2) {}
-void Forest::_enemy_alert(const Enemy&) {}
 void Forest::_update_chapter_two_gate(float) {}
 
 
@@ -26,13 +25,7 @@ int Forest::_signed_in_account() const { return 0; }
 void Forest::_register_ranked_run() {}
 void Forest::_resume_ranked_run() {}
 
-void Forest::_sync_music() {}
 nlohmann::json Forest::_companion_record() const { return nlohmann::json::object(); }
-void Forest::_stop_music() {}
-void Forest::_stop_boss_voice() {}
-void Forest::_stop_hero_voice() {}
-void Forest::_hero_ah() {}
-void Forest::_boss_react(const std::string&) {}
 
 void Forest::_submit_run() {}
 void Forest::_check_updates(bool) {}
