@@ -2,12 +2,14 @@
 # Batu's recorded voices: the hero's cry of pain and the three boss laughs.
 # Each is spoken by espeak-ng (phoneme input, so no dictionary guesses) and
 # shaped with sox: pitch, tempo, EQ, grit and reverb. Everything here is
-# deterministic (sox -R seeds its dither and noise the same on every run).
+# deterministic: sox -R seeds its dither the same way on every run.
 #
 #   make_voices.sh OUT_DIR     writes OUT_DIR/batu-ah.wav and
-#                              OUT_DIR/boss-{1,2,3}-laugh.wav
+#                              OUT_DIR/boss-1-laugh.wav (Forest Guardian),
+#                              OUT_DIR/boss-2-laugh.wav (Stone Gatekeeper),
+#                              OUT_DIR/boss-3-laugh.wav (Ashen Mill Warden)
 #
-# Output: 16-bit PCM mono WAV, 44100 Hz, peaks at -1.2 dBFS.
+# Output: 16-bit PCM mono WAV at 44100 Hz, peaks at -1.2 dBFS.
 set -euo pipefail
 
 out=${1:?usage: make_voices.sh OUT_DIR}
@@ -16,91 +18,95 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 RATE=44100
-SOX=(sox -R -V1)
 PEAK=-1.2   # dBFS
+SOX=(sox -R -V1)
 
-# say VARIANT PITCH SPEED PHONEMES OUT: one utterance, silence trimmed off
-# both ends, resampled to RATE.
+# say VARIANT PITCH SPEED PHONEMES OUT: one utterance at RATE, the silence
+# and the voice's own faint echo trimmed off, the cut softened so it cannot
+# click.
 say() {
     local variant=$1 pitch=$2 speed=$3 phonemes=$4 dest=$5
     espeak-ng -v "en+$variant" -p "$pitch" -s "$speed" -w "$work/raw.wav" "[[$phonemes]]"
-    "${SOX[@]}" "$work/raw.wav" -r "$RATE" "$dest" \
-        silence 1 0.004 0.4% reverse silence 1 0.004 0.4% reverse
+    "${SOX[@]}" "$work/raw.wav" -r "$RATE" "$work/trim.wav" \
+        silence 1 0.004 0.4% reverse silence 1 0.004 2% reverse
+    "${SOX[@]}" "$work/trim.wav" "$dest" fade t 0.004 -0 0.03
 }
 
-# gap SECONDS OUT: silence between syllables.
-gap() { "${SOX[@]}" -n -r "$RATE" -c 1 -b 16 "$2" trim 0 "$1"; }
+# syllable VARIANT PITCH SPEED PHONEMES WHISPER OUT: one laugh syllable that
+# swells in quickly and dies away over its second half, like a real laugh's
+# pulse of breath. WHISPER > 0 mixes in the same syllable whispered, at that
+# level, for a breathy, hoarse voice.
+syllable() {
+    local variant=$1 pitch=$2 speed=$3 phonemes=$4 whisper=$5 dest=$6 len
+    say "$variant" "$pitch" "$speed" "$phonemes" "$work/voiced.wav"
+    len=$(soxi -D "$work/voiced.wav")
+    if [ "$whisper" != 0 ]; then
+        say whisper "$pitch" "$speed" "$phonemes" "$work/breath.wav"
+        "${SOX[@]}" "$work/breath.wav" "$work/breath-fit.wav" pad 0 "$len" trim 0 "$len"
+        "${SOX[@]}" -m -v 0.8 "$work/voiced.wav" -v "$whisper" "$work/breath-fit.wav" "$work/mixed.wav"
+        mv "$work/mixed.wav" "$work/voiced.wav"
+    fi
+    "${SOX[@]}" "$work/voiced.wav" "$dest" fade q 0.015 -0 "$(echo "$len * 0.55" | bc -l)"
+}
 
-# finish IN OUT FADE: fade in briefly and out over FADE seconds, set the peak.
-finish() { "${SOX[@]}" "$1" -b 16 "$2" fade t 0.005 -0 "$3" gain -n "$PEAK"; }
-
-# fit IN SECONDS OUT: pad or cut IN to exactly SECONDS.
-fit() { "${SOX[@]}" "$1" "$3" pad 0 "$2" trim 0 "$2"; }
-
-# --- Batu: a short, bright "ah!" of a boy of twelve ----------------------
-# A light male voice raised a fourth lifts both the voice and its formants
-# into a child's range (about 250-300 Hz); the exclamation makes the pitch
-# fall. Cut to under half a second, a touch of a small room, no long tail.
-say m3 99 190 "'a:" "$work/ah.wav"
-"${SOX[@]}" "$work/ah.wav" -b 16 "$out/batu-ah.wav" \
-    pitch 480 highpass 160 lowpass 7500 equalizer 2800 1.2q +3 \
-    trim 0 0.36 fade t 0.006 0.36 0.14 pad 0 0.08 \
-    reverb 18 60 25 50 0 0 \
-    gain -n "$PEAK"
-
-# --- the three boss laughs ------------------------------------------------
-# laugh NAME VARIANT SPEED GAP P1 P2 P3 PHONEMES: three syllables, the first
-# the highest, spoken slowly with pauses between.
+# laugh NAME VARIANT PAUSE P1 P2 P3 SHORT LONG WHISPER: three syllables,
+# each lower than the one before, the last one drawn out (LONG phonemes,
+# slower), with PAUSE seconds of silence between them.
 laugh() {
-    local name=$1 variant=$2 speed=$3 pause=$4 p1=$5 p2=$6 p3=$7 ph=$8
-    say "$variant" "$p1" "$speed" "$ph" "$work/$name-1.wav"
-    say "$variant" "$p2" "$speed" "$ph" "$work/$name-2.wav"
-    say "$variant" "$p3" "$speed" "$ph" "$work/$name-3.wav"
-    gap "$pause" "$work/$name-gap.wav"
+    local name=$1 variant=$2 pause=$3 p1=$4 p2=$5 p3=$6 short=$7 long=$8 whisper=$9
+    syllable "$variant" "$p1" 140 "$short" "$whisper" "$work/$name-1.wav"
+    syllable "$variant" "$p2" 140 "$short" "$whisper" "$work/$name-2.wav"
+    syllable "$variant" "$p3" 105 "$long" "$whisper" "$work/$name-3.wav"
+    "${SOX[@]}" -n -r "$RATE" -c 1 -b 16 "$work/$name-gap.wav" trim 0 "$pause"
     "${SOX[@]}" "$work/$name-1.wav" "$work/$name-gap.wav" "$work/$name-2.wav" \
         "$work/$name-gap.wav" "$work/$name-3.wav" "$work/$name-dry.wav"
 }
 
-# 1. The Forest Guardian: woody and low. A deep rounded "ho", pitched down a
-# major third, with a hollow-log body (a boost low in the mids and a short
-# comb echo), dark top, a soft forest reverb.
-laugh guardian m1 85 0.16 30 22 12 "h'o@"
+# finish IN OUT FADE: fade out the last FADE seconds, 16 bits, set the peak.
+finish() { "${SOX[@]}" "$1" -b 16 "$2" fade t 0.003 -0 "$3" gain -n "$PEAK"; }
+
+# --- Batu: a short, bright "ah!" of a boy of twelve ----------------------
+# A light voice spoken as an exclamation, so its pitch falls (about 310 to
+# 220 Hz once raised); raised a whole tone so the formants sit a little above
+# a grown voice's. A hard start, a quick decay, a touch of a small room.
+say f2 85 180 "'a:" "$work/ah.wav"
+"${SOX[@]}" "$work/ah.wav" "$work/ah-eq.wav" \
+    pitch 200 highpass 180 lowpass 8000 equalizer 3000 1.2q +2 equalizer 300 1q -2
+"${SOX[@]}" "$work/ah-eq.wav" "$work/ah-wet.wav" \
+    fade q 0.003 -0 0.16 pad 0 0.1 reverb 20 60 20 0 0 -4
+finish "$work/ah-wet.wav" "$out/batu-ah.wav" 0.05
+
+# 1. The Forest Guardian: woody and low. A deep, rounded "ho", the lowest
+# of the three (about 60 Hz), with a hollow-log body: warm low mids, a short
+# comb echo that rings like a hollow trunk, no top; a soft, wide forest reverb.
+laugh guardian m1 0.24 26 18 10 "h'oU" "h'o@" 0
 "${SOX[@]}" "$work/guardian-dry.wav" "$work/guardian-wet.wav" \
-    pitch -420 tempo 0.9 \
-    highpass 50 lowpass 2600 equalizer 280 0.9q +5 equalizer 1400 1q -3 \
-    echo 0.9 0.8 6 0.35 11 0.2 \
-    pad 0.02 1.1 reverb 55 60 90 80 12 0
-finish "$work/guardian-wet.wav" "$out/boss-1-laugh.wav" 0.3
+    pitch -300 tempo 0.9 \
+    highpass 45 lowpass 2400 equalizer 260 0.9q +5 equalizer 1300 1q -4 \
+    echo 0.9 0.8 5.5 0.35 9 0.2 \
+    pad 0.01 1.2 reverb 80 70 90 0 15 -2 compand 0.002,0.25 6:-60,-60,-24,-14,0,-7
+finish "$work/guardian-wet.wav" "$out/boss-1-laugh.wav" 0.4
 
 # 2. The Stone Gatekeeper: stony, harsh, gravelly. A hard "ha" in a croaking
-# voice, driven into grit, shaken by a fast tremor like grinding gravel,
-# bright hard edge, a long undamped stone-hall reverb with a slap echo.
-laugh gatekeeper croak 80 0.20 35 25 18 "h'A:"
+# voice (about 80 Hz), driven into grit and shaken by a fast tremor like
+# gravel grinding, with a hard bright edge; a long, barely damped stone hall
+# with a slap echo off the far wall.
+laugh gatekeeper croak 0.26 32 24 16 "h'a" "h'A:" 0
 "${SOX[@]}" "$work/gatekeeper-dry.wav" "$work/gatekeeper-wet.wav" \
-    pitch -300 tempo 0.88 \
-    overdrive 14 40 tremolo 31 45 \
-    highpass 80 lowpass 5200 equalizer 180 1q +3 equalizer 2300 1.3q +4 \
-    pad 0.02 1.3 echo 0.85 0.7 95 0.22 reverb 75 15 100 100 20 0
-finish "$work/gatekeeper-wet.wav" "$out/boss-2-laugh.wav" 0.35
+    pitch -100 tempo 0.88 \
+    overdrive 16 35 tremolo 29 40 \
+    highpass 80 lowpass 5500 equalizer 170 1q +3 equalizer 2300 1.3q +4 \
+    pad 0.01 1.4 echo 0.85 0.75 110 0.2 reverb 90 15 100 0 25 -1
+finish "$work/gatekeeper-wet.wav" "$out/boss-2-laugh.wav" 0.45
 
 # 3. The Ashen Mill Warden: hoarse, breathy, rasping. Each "ha" is spoken
 # twice, voiced and whispered, and the two are mixed so breath runs through
-# the voice; a fast rough tremor rasps it, the low end is thinned and the
-# room is a dry, sooty one.
-for i in 1 2 3; do
-    pitch=$((48 - 7 * i))
-    say m7 "$pitch" 78 "h'a:" "$work/warden-v$i.wav"
-    say whisper "$pitch" 78 "h'a:" "$work/warden-w$i.wav"
-    len=$(soxi -D "$work/warden-v$i.wav")
-    fit "$work/warden-w$i.wav" "$len" "$work/warden-wf$i.wav"
-    "${SOX[@]}" -m -v 0.75 "$work/warden-v$i.wav" -v 1.0 "$work/warden-wf$i.wav" "$work/warden-$i.wav"
-done
-gap 0.18 "$work/warden-gap.wav"
-"${SOX[@]}" "$work/warden-1.wav" "$work/warden-gap.wav" "$work/warden-2.wav" \
-    "$work/warden-gap.wav" "$work/warden-3.wav" "$work/warden-dry.wav"
+# the voice (about 105 Hz, the highest of the three); a fast, rough tremor
+# rasps it, the low end is thinned, the hiss lifted; a dry, sooty room.
+laugh warden m7 0.22 58 50 42 "h'a" "h'a:" 1.0
 "${SOX[@]}" "$work/warden-dry.wav" "$work/warden-wet.wav" \
-    pitch -150 tempo 0.85 \
-    tremolo 47 55 overdrive 6 30 \
-    highpass 170 lowpass 6500 equalizer 3200 1.2q +5 equalizer 350 1q -3 \
-    pad 0.02 1.0 reverb 45 75 70 70 8 0
-finish "$work/warden-wet.wav" "$out/boss-3-laugh.wav" 0.3
+    tempo 0.86 \
+    tremolo 47 50 overdrive 7 30 \
+    highpass 170 lowpass 7000 equalizer 3300 1.2q +5 equalizer 380 1q -3 \
+    pad 0.01 1.0 reverb 60 80 60 0 8 -3
+finish "$work/warden-wet.wav" "$out/boss-3-laugh.wav" 0.35

@@ -44,10 +44,6 @@ constexpr Color TORCH_GLOW{1, 0.5f, 0.12f, 0.18f};
 constexpr Color TORCH_FLAME = Color::hex(0xff962e);
 constexpr float LAMP_FLAME_Y = 350;
 
-float positive_mod(float value, float m) {
-    const float r = std::fmod(value, m);
-    return r < 0 ? r + m : r;
-}
 }  // namespace
 
 void Forest::draw(platform::Canvas& canvas) const {

@@ -68,10 +68,6 @@ constexpr float STORK_SCALE = 0.25f;
 constexpr std::array<float, 2> STORK_RING_X = {0.90f, 0.84f};
 constexpr float STORK_RING_Y = 0.877f;
 
-float positive_mod(float value, float m) {
-    const float r = std::fmod(value, m);
-    return r < 0 ? r + m : r;
-}
 
 Rect whole(const platform::Image& image) { return {0, 0, float(image.width()), float(image.height())}; }
 }  // namespace

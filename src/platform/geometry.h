@@ -53,6 +53,12 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+// The remainder of value / m, always in [0, m): for scrolling and looping clocks.
+inline float positive_mod(float value, float m) {
+    const float r = std::fmod(value, m);
+    return r < 0 ? r + m : r;
+}
+
 inline constexpr Color WHITE{1, 1, 1, 1};
 inline constexpr Color BLACK{0, 0, 0, 1};
 
