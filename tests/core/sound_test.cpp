@@ -139,6 +139,14 @@ TEST(BossVoices, TheThreeLaughsDiffer) {
     EXPECT_NE(a->samples, c->samples);
 }
 
+TEST(Music, ThePackagedTrackLoads) {
+    Sounding game;
+    EXPECT_TRUE(game.audio().has_music());
+    game->mode = Mode::playing;
+    game.step();
+    EXPECT_TRUE(game.audio().music_playing());
+}
+
 TEST(Music, FollowsTheMode) {
     Sounding game;
     // A short track of our own stands in for the packaged music.
