@@ -70,7 +70,9 @@ void Forest::_text(platform::Canvas& canvas, Vec2 at, std::string_view text, flo
 }
 
 void Forest::_center(platform::Canvas& canvas, float y, std::string_view text, float size, Color color) const {
-    const std::string shown = _localize(text);
+    // Turkish is drawn as written, without a copy each frame.
+    const std::string english = language == "en" ? _localize(text) : std::string();
+    const std::string_view shown = language == "en" ? std::string_view(english) : text;
     const float width = canvas.measure_text(shown, size, font);
     canvas.text({(platform::CANVAS_WIDTH - width) / 2, y}, shown, size, color, font);
 }

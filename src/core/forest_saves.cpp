@@ -170,17 +170,11 @@ void Forest::_inherit_previous_chapter() {
         damage = std::max(damage, 2);
         inherited_powers.insert("damage");
     }
-    const std::pair<const char*, bool PowerSnapshot::*> flags[] = {
-        {"shield", &PowerSnapshot::shield},           {"boots", &PowerSnapshot::boots},
-        {"long_range", &PowerSnapshot::long_range},   {"rapid_fire", &PowerSnapshot::rapid_fire},
-        {"double_jump", &PowerSnapshot::double_jump}, {"super_magic", &PowerSnapshot::super_magic},
-        {"flash_boots", &PowerSnapshot::flash_boots},
-    };
     PowerSnapshot mine = _power_snapshot();
-    for (const auto& [name, member] : flags) {
-        if (!((*powers).*member) || inherited_powers.count(name)) continue;
-        mine.*member = true;
-        inherited_powers.insert(name);
+    for (const PowerFlag& flag : POWER_FLAGS) {
+        if (!((*powers).*flag.member) || inherited_powers.count(flag.name)) continue;
+        mine.*flag.member = true;
+        inherited_powers.insert(flag.name);
     }
     mine.damage = damage;
     _apply_powers(mine);

@@ -32,7 +32,8 @@ json Progression::merge(const json& a, const json& b) {
     const json& second = b.is_object() ? b : json::object();
     json merged = json::object();
     merged["damage"] = std::max(damage_of(first), damage_of(second));
-    for (const char* flag : FLAGS) merged[flag] = is_true(first, flag) || is_true(second, flag);
+    for (const PowerFlag& flag : POWER_FLAGS)
+        merged[flag.name] = is_true(first, flag.name) || is_true(second, flag.name);
     merged["super_magic"] = second.contains("super_magic") ? is_true(second, "super_magic") : is_true(first, "super_magic");
     return merged;
 }
@@ -64,21 +65,15 @@ void Progression::remember(int chapter, int owner, const PowerSnapshot& powers) 
 }
 
 json Progression::to_record(const PowerSnapshot& p) {
-    return {{"damage", p.damage},         {"shield", p.shield},           {"boots", p.boots},
-            {"long_range", p.long_range}, {"rapid_fire", p.rapid_fire},   {"double_jump", p.double_jump},
-            {"super_magic", p.super_magic}, {"flash_boots", p.flash_boots}};
+    json record = {{"damage", p.damage}};
+    for (const PowerFlag& flag : POWER_FLAGS) record[flag.name] = p.*flag.member;
+    return record;
 }
 
 PowerSnapshot Progression::from_record(const json& r) {
     PowerSnapshot p;
     p.damage = damage_of(r);
-    p.shield = is_true(r, "shield");
-    p.boots = is_true(r, "boots");
-    p.long_range = is_true(r, "long_range");
-    p.rapid_fire = is_true(r, "rapid_fire");
-    p.double_jump = is_true(r, "double_jump");
-    p.super_magic = is_true(r, "super_magic");
-    p.flash_boots = is_true(r, "flash_boots");
+    for (const PowerFlag& flag : POWER_FLAGS) p.*flag.member = is_true(r, flag.name);
     return p;
 }
 

@@ -15,9 +15,6 @@ namespace batu {
 
 class Progression {
 public:
-    static constexpr const char* FLAGS[] = {"shield", "boots", "long_range", "rapid_fire",
-                                            "double_jump", "super_magic", "flash_boots"};
-
     explicit Progression(const platform::Files& files) : files_(files) {}
 
     // The file's JSON object; missing or not an object: an empty object.

@@ -97,4 +97,16 @@ struct PowerSnapshot {
     bool operator==(const PowerSnapshot&) const = default;
 };
 
+// The seven on/off powers by the names files and records use for them.
+struct PowerFlag {
+    const char* name;
+    bool PowerSnapshot::*member;
+};
+inline constexpr PowerFlag POWER_FLAGS[] = {
+    {"shield", &PowerSnapshot::shield},           {"boots", &PowerSnapshot::boots},
+    {"long_range", &PowerSnapshot::long_range},   {"rapid_fire", &PowerSnapshot::rapid_fire},
+    {"double_jump", &PowerSnapshot::double_jump}, {"super_magic", &PowerSnapshot::super_magic},
+    {"flash_boots", &PowerSnapshot::flash_boots},
+};
+
 }  // namespace batu

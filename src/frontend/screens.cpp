@@ -65,7 +65,8 @@ void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::str
         buttons.emplace_back(key, rect);
     }
     _panel(canvas, rect, primary ? GOLD : BUTTON_FILL, primary ? GOLD : BUTTON_BORDER);
-    const std::string shown = _localize(title);
+    const std::string english = language == "en" ? _localize(title) : std::string();
+    const std::string_view shown = language == "en" ? std::string_view(english) : title;
     const float width = canvas.measure_text(shown, 20, font);
     canvas.text({rect.x + (rect.w - width) / 2, rect.y + rect.h / 2 + 7}, shown, 20, primary ? INK : CREAM, font);
 }
