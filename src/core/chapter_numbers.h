@@ -1,6 +1,8 @@
 // Every number that differs between chapters one to three, in one table.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -9,6 +11,13 @@ namespace batu {
 
 inline constexpr int FIRST_CHAPTER = 1;
 inline constexpr int LAST_FOREST_CHAPTER = 3;
+
+// Chapters one and three sell at fixed prices rather than the ones worked out
+// from their gold; an empty table means the worked-out prices stand.
+struct FixedPrices {
+    int budget = 0;
+    std::map<std::string, int> prices;
+};
 
 struct ChapterNumbers {
     Color mint;               // accent of texts, bars and bursts
@@ -26,6 +35,7 @@ struct ChapterNumbers {
     float boss_period;        // seconds between attacks
     int boss_shots;           // shots per attack: 1, or 3 in a fan
     int secret_chests;        // secrets the HUD counts towards
+    FixedPrices fixed_prices;
 };
 
 // Chapter numbers outside 1..3 are clamped.

@@ -11,6 +11,7 @@ namespace batu {
 
 namespace {
 constexpr int COIN_VALUE = 5;
+constexpr int CHAPTER_TWO_DOUBLE_JUMP_PRICE = 280;
 constexpr float COIN_REACH = 6;
 constexpr float LOOT_GRAVITY = 900;
 constexpr float LOOT_HALF_HEIGHT = 10;
@@ -171,10 +172,11 @@ void Forest::_calculate_prices() {
         weighted += price;
     }
     potion_prices["rapid"] = potion_budget - weighted;
-    if (chapter == 2) potion_prices["double_jump"] = 280;
-    if (chapter == 1) {
-        potion_prices = {{"flame", 560}, {"cloak", 470}, {"boots", 510}, {"range", 550}, {"rapid", 530}};
-        potion_budget = 2620;
+    if (chapter == 2) potion_prices["double_jump"] = CHAPTER_TWO_DOUBLE_JUMP_PRICE;
+    const FixedPrices& fixed = chapter_numbers(chapter).fixed_prices;
+    if (!fixed.prices.empty()) {
+        potion_prices = fixed.prices;
+        potion_budget = fixed.budget;
     }
 }
 

@@ -59,14 +59,67 @@ TEST(Shop, NotEnoughGoldRefuses) {
 }
 
 TEST(Shop, WithAllTheChapterGoldAnyTwoAndNeverThree) {
+    Shop shop;
     for (unsigned mask = 0; mask < 32; ++mask) {
-        Shop shop;
+        shop->_apply_powers(PowerSnapshot{});
         shop->gold = shop->maximum_gold;
         const int requested = int(std::bitset<5>(mask).count());
         for (int i = 0; i < 5; ++i)
             if (mask & (1u << i)) shop->_buy(FIVE[i]);
         EXPECT_EQ(shop.owned(), std::min(requested, 2)) << "mask " << mask;
         EXPECT_GE(shop->gold, 0);
+    }
+}
+
+// A run of the given chapter on a flat ground, with no enemies about.
+struct ShopIn : Shop {
+    explicit ShopIn(int chapter) : Shop(testing::GameOptions{.layout = testing::flat_ground}) {
+        game()._select_chapter(chapter);
+        game()._start(false);
+        game().enemies.clear();
+    }
+};
+
+TEST(Shop, ChapterTwoSellsTheDoubleJump) {
+    ShopIn shop(2);
+    EXPECT_EQ(shop->potion_prices.at("double_jump"), 280);
+    shop->gold = 1235;
+    shop->_buy("double_jump");
+    EXPECT_TRUE(shop->double_jump);
+    EXPECT_EQ(shop->gold, 955);
+    shop->_buy("double_jump");
+    EXPECT_EQ(shop->gold, 955);
+    EXPECT_EQ(shop->message, "Bu özellik zaten sende.");
+}
+
+TEST(Shop, ChapterThreeSellsAllSixForItsWholeBudget) {
+    ShopIn shop(3);
+    EXPECT_EQ(shop->potion_budget, 1630);
+    shop->gold = 1630;
+    for (const char* item : FIVE) shop->_buy(item);
+    shop->_buy("double_jump");
+    EXPECT_EQ(shop->gold, 0);
+    EXPECT_EQ(shop->damage, 2);
+    EXPECT_TRUE(shop->double_jump);
+    EXPECT_TRUE(shop->rapid_fire);
+}
+
+TEST(Shop, PurchasesSurviveASaveAResumeAndADeath) {
+    struct Case {
+        int chapter;
+        std::vector<const char*> items;
+    };
+    for (const Case& c : {Case{1, {"range", "rapid"}}, Case{2, {"double_jump"}}}) {
+        SCOPED_TRACE(c.chapter);
+        ShopIn shop(c.chapter);
+        shop->gold = 5000;
+        for (const char* item : c.items) shop->_buy(item);
+        shop->_select_chapter(c.chapter);
+        shop->_read_save();
+        shop->_start(true);
+        for (const char* item : c.items) EXPECT_TRUE(shop->_owns(item)) << item << " after resuming";
+        shop->_respawn();
+        for (const char* item : c.items) EXPECT_TRUE(shop->_owns(item)) << item << " after a death";
     }
 }
 
@@ -102,10 +155,7 @@ TEST(Shop, TheDoorIsShutUntilTheBossFalls) {
 }
 
 TEST(Shop, ChapterTwoDoorNeedsTheKeyAndTheOpenGate) {
-    Shop shop(testing::GameOptions{.layout = testing::flat_ground});
-    shop->_select_chapter(2);
-    shop->_start(false);
-    shop->enemies.clear();
+    ShopIn shop(2);
     shop.at_the_door();
     shop.step();
     EXPECT_EQ(shop->mode, Mode::playing);

@@ -1,5 +1,5 @@
 // A scripted player for chapter one: it holds and presses keys through the
-// real input handler, as a person would, reading only what is on screen.
+// real input handler, as a person would, going by where things are.
 #pragma once
 
 #include <set>
@@ -16,6 +16,10 @@ public:
     void hold(std::set<platform::Key> keys);
     void tap(platform::Key key);
 
+    // How thoroughly chapter one is played: straight through, or finding
+    // every chest, every drop on the ground and the great secret at the start.
+    enum class Route { straight, everything };
+
     struct Outcome {
         int steps = 0;
         bool crossed_on_ring = false;
@@ -23,16 +27,25 @@ public:
     };
     // From anywhere in chapter one before the boss's fall: plays on until the
     // boss's purse is collected, or `step_limit` steps have passed.
-    Outcome play_to_boss_purse(int step_limit);
+    Outcome play_to_boss_purse(int step_limit, Route route = Route::straight);
     // Walks to the KISMET door from the arena; true once the shop is open.
     bool walk_into_shop(int step_limit);
 
 private:
     void run_and_jump_the_water();
     void fight_the_boss();
+    // The errands of the thorough route; each holds its keys and answers true
+    // while it has something to do this step.
+    bool run_an_errand();
+    bool take_the_hidden_cache();
+    bool climb_for_a_chest();
+    bool clear_nearby_mushrooms();
+    bool pick_up_nearby_loot();
 
     HeadlessGame& game_;
     std::set<platform::Key> held_;
+    size_t next_chest_climb_ = 0;
+    bool up_a_climb_ = false;
 };
 
 }  // namespace batu::testing
