@@ -16,6 +16,7 @@
 
 #include "castle/castle_detail_art.h"
 #include "castle/fantasy_polish.h"
+#include "chapters/chapter_two.h"
 #include "chapters/hidden_cache.h"
 #include "chapters/mill_hardware.h"
 #include "core/chapter_numbers.h"
@@ -223,6 +224,7 @@ public:
     ForestArt art;
     MillHardware mill_hardware;
     HiddenCache hidden_cache;
+    ChapterTwo chapter_two;
     EnemyAudio enemy_audio;
     // The voices of the moment; each is released when it has finished.
     platform::VoiceId hero_hurt_voice = platform::NO_VOICE;
@@ -453,6 +455,7 @@ protected:
     void _boss(platform::Canvas& canvas) const;
     void _shots(platform::Canvas& canvas) const;
     void _shop_front(platform::Canvas& canvas) const;
+    void _passage_gate_and_key(platform::Canvas& canvas) const;
     void _lava_and_stork(platform::Canvas& canvas) const;
     void _stork(platform::Canvas& canvas) const;
     void _torch(platform::Canvas& canvas) const;

@@ -98,6 +98,8 @@ ForestArt load_forest_art(const platform::Files& files) {
     art.bats = load(files, "assets/bats-v1.png");
     art.gold_loot = load(files, "assets/gold-loot-v1.png");
     art.forest = load(files, "assets/forest-v2.png");
+    art.ruins = load(files, "assets/chapter2/ruins-v1.png");
+    art.castle_key = load(files, "assets/chapter4/castle-key-realistic-v1.png");
     art.thorns = load(files, "assets/tree-thorns-v1.png");
     art.vine = load(files, "assets/vine-v2.png");
     art.lava = load(files, "assets/lava-v1.png");

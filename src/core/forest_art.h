@@ -45,6 +45,8 @@ struct ForestArt {
     ImageRef bats;         // 2 x 2 flight frames
     ImageRef gold_loot;    // coin, purse
     ImageRef forest;       // chapter-one background
+    ImageRef ruins;        // chapter-two background
+    ImageRef castle_key;   // the key the Stone Gatekeeper leaves behind
     ImageRef thorns;
     ImageRef vine;
     ImageRef lava;

@@ -125,6 +125,7 @@ void Forest::_update_bat(Enemy& bat, float dt) {
             }
             break;
         }
+        default: break;
     }
 }
 

@@ -73,7 +73,7 @@ bool Forest::_near_view(float x, float reach) const {
 }
 
 void Forest::_background(platform::Canvas& canvas) const {
-    const ImageRef& image = art.forest;
+    const ImageRef& image = chapter == 2 && art.ruins ? art.ruins : art.forest;
     if (image) {
         const float width = BACKGROUND_HEIGHT * float(image->width()) / float(image->height());
         const float offset = positive_mod(camera_x * BACKGROUND_PARALLAX, width);
@@ -103,8 +103,10 @@ void Forest::_world(platform::Canvas& canvas) const {
     _enemies(canvas);
     _boss(canvas);
     _shots(canvas);
+    if (chapter == 2) _passage_gate_and_key(canvas);
     _shop_front(canvas);
     if (chapter == 1) _lava_and_stork(canvas);
+    if (chapter == 2) chapter_two.atmosphere(*this, canvas);
 }
 
 int Forest::_hero_pose() const {

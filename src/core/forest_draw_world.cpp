@@ -86,6 +86,10 @@ void Forest::_gold_sprite(platform::Canvas& canvas, Vec2 center, int kind, float
 }
 
 void Forest::_rock_strip(platform::Canvas& canvas, Rect rect, bool ground) const {
+    if (chapter != 1 && chapter_two.ready(ChapterTwo::STONE)) {
+        chapter_two.stone(canvas, rect, ground);
+        return;
+    }
     const Rect r = art.sprite_bounds[ROCK_STRIP];
     if (!art.sprites || r.empty()) return;
     const float tile_w = TILE_HEIGHT * r.w / r.h;
@@ -199,6 +203,10 @@ void Forest::_chests(platform::Canvas& canvas) const {
 }
 
 void Forest::_chest_cover(platform::Canvas& canvas, Vec2 at) const {
+    if (chapter == 2) {
+        _rock_strip(canvas, {at.x - 5, at.y, 46, 28}, false);
+        return;
+    }
     const Rect r = art.sprite_bounds[ROCK_STRIP];
     if (!art.sprites || r.empty()) return;
     canvas.image(*art.sprites, {r.x, r.y, r.w, r.h * GRASS_SHARE}, {at.x - 8, at.y - 1, 52, 29});

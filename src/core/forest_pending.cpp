@@ -11,15 +11,9 @@ void Forest::_create_hub() {}
 void Forest::_queue_update_check() {}
 void Forest::_announce_update_if_due() {}
 
-
 void Forest::_reset_chapter_machinery() {}
-void Forest::_chapter_update_enemy(Enemy&, float) {}
 bool Forest::_chapter_strike(const Bolt&) { return false; }
 void Forest::_chapter_update_star(HostileShot&, float) {}
-void Forest::_drop_castle_key(Vec2) {}
-void Forest::_update_chapter_two_gate(float) {}
-
-
 
 int Forest::_signed_in_account() const { return 0; }
 void Forest::_register_ranked_run() {}
@@ -30,8 +24,5 @@ nlohmann::json Forest::_companion_record() const { return nlohmann::json::object
 void Forest::_submit_run() {}
 void Forest::_check_updates(bool) {}
 void Forest::_open_hub(const std::string&) {}
-
-void Forest::_chapter_enemy(platform::Canvas&, const Enemy&) const {}
-void Forest::_chapter_boss(platform::Canvas&) const {}
 
 }  // namespace batu

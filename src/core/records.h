@@ -64,7 +64,9 @@ struct Loot {
 };
 
 enum class EnemyKind { mushroom, bat, cardon, ghost, spider, skull };
-enum class EnemyPhase { patrol, warning, swoop };
+// What an enemy is doing: bats swoop; cardons charge, rest and turn; ghosts
+// chase and float back to their perch.
+enum class EnemyPhase { patrol, warning, swoop, charge, rest, turn, chase, homeward };
 
 struct Enemy {
     EnemyKind kind = EnemyKind::mushroom;

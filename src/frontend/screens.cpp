@@ -113,6 +113,9 @@ void Forest::_title(Canvas& canvas) const {
     _button(canvas, "settings", {785, 120, 137, 36}, "Ayarlar");
 }
 
+// Where the castle key shows while the hero carries it through the pass.
+constexpr Rect HUD_KEY{598, 20, 64, 40};
+
 void Forest::_hud(Canvas& canvas) const {
     _panel(canvas, {18, 18, 267, 48}, STATUS_FILL, STATUS_BORDER);
     static constexpr Vec2 HEART[] = {{0, 4}, {4, 0}, {9, 3}, {14, 0}, {18, 4}, {18, 9}, {9, 19}, {0, 9}};
@@ -132,6 +135,10 @@ void Forest::_hud(Canvas& canvas) const {
     _text(canvas, {320, 38}, _chapter_name(), 12, MINT);
     canvas.rect({320, 49, 243, 5}, TRACK);
     canvas.rect({320, 49, 243 * std::clamp(p.x / (SHOP_DOOR_X - 100), 0.0f, 1.0f), 5}, GOLD);
+    if (chapter == 2 && castle_key_owned && art.castle_key) {
+        const auto& key = *art.castle_key;
+        canvas.image(key, {0, 0, float(key.width()), float(key.height())}, HUD_KEY);
+    }
 
     _panel(canvas, MUTE_BUTTON);
     canvas.rect({852, 34, 6, 10}, MINT);
