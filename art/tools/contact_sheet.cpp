@@ -2,11 +2,13 @@
 // chapter's background, with the box the game trims it to outlined, and
 // writes the pages one under the other into one PNG for review.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "castle/castle_detail_art.h"
 #include "castle/fantasy_polish.h"
+#include "chapters/chapter_two.h"
 #include "chapters/mill_hardware.h"
 #include "core/forest_art.h"
 #include "platform/headless.h"
@@ -198,7 +200,6 @@ struct SharedArt {
     MillHardware hardware;
     CastleDetailArt detail;
     FantasyPolish polish;
-    ImageRef key;
 };
 
 void page_shared(Canvas& canvas, const ForestArt& art, const SharedArt& shared) {
@@ -234,10 +235,47 @@ void page_shared(Canvas& canvas, const ForestArt& art, const SharedArt& shared) 
         label(canvas, {thumb.x, thumb.y - 4}, "shop inside (sign board outlined)");
     }
     if (art.logo) canvas.image(*art.logo, {0, 0, float(art.logo->width()), float(art.logo->height())}, {780, 330, 142, 52});
-    if (shared.key) {
-        canvas.image(*shared.key, {0, 0, float(shared.key->width()), float(shared.key->height())}, {800, 420, 54, 34});
+    if (art.castle_key) {
+        canvas.image(*art.castle_key, {0, 0, float(art.castle_key->width()), float(art.castle_key->height())},
+                     {800, 420, 54, 34});
         label(canvas, {800, 414}, "key 54 x 34");
     }
+}
+
+// Chapter two: the ruins as two tiles with the seam marked, the stone strip
+// as ground and as ledges, and every creature frame at its drawn height.
+void page_pass(Canvas& canvas, const ForestArt& art, const ChapterTwo& pass) {
+    canvas.rect({0, 0, PAGE_W, PAGE_H}, Color::hex(0x262a40));
+    if (art.ruins) {
+        const float w = 580.0f * float(art.ruins->width()) / float(art.ruins->height());
+        const float seam = 520;
+        for (int k = -1; k <= 0; ++k)
+            canvas.image(*art.ruins, {0, 0, float(art.ruins->width()), float(art.ruins->height())},
+                         {seam + float(k) * w, -30, w, 580});
+        canvas.line({seam, 0}, {seam, 40}, 1, TRIM);
+    }
+    canvas.rect({0, 0, PAGE_W, PAGE_H}, {0.03f, 0.09f, 0.07f, 0.1f});
+    label(canvas, {12, 18}, "ruins (seam at the mark) / ghost 59 / cardon 43 / gatekeeper 133 / stone: ground 95, ledges 38");
+    const char* frames[] = {"0", "1", "2 warn", "3 attack"};
+    const auto row = [&](ChapterTwo::Sheet sheet, float x0, float step, float floor, float height, const char* name) {
+        canvas.line({x0 - 40, floor}, {x0 + step * 3 + 60, floor}, 1, BASELINE);
+        for (int frame = 0; frame < ChapterTwo::FRAMES; ++frame) {
+            const Vec2 bottom{x0 + float(frame) * step, floor};
+            pass.sprite(canvas, sheet, frame, bottom, height);
+            const Rect b = pass.bounds(sheet, frame);
+            if (b.empty()) continue;
+            const float w = height * b.w / b.h;
+            outline(canvas, {bottom.x - w / 2, bottom.y - height, w, height});
+            label(canvas, {bottom.x - w / 2, bottom.y - height - 4}, std::string(name) + " " + frames[frame]);
+        }
+    };
+    row(ChapterTwo::GHOST, 60, 90, 130, 59, "ghost");
+    row(ChapterTwo::CARDON, 440, 90, 130, 43, "cardon");
+    row(ChapterTwo::GATEKEEPER, 110, 230, 330, 133, "gatekeeper");
+    pass.stone(canvas, {0, 440, PAGE_W, 100}, true);
+    pass.stone(canvas, {60, 380, 190, 22}, false);
+    pass.stone(canvas, {330, 370, 230, 22}, false);
+    pass.stone(canvas, {640, 385, 120, 24}, false);
 }
 
 }  // namespace
@@ -250,18 +288,21 @@ int main(int argc, char** argv) {
     shared.hardware.initialize(headless.files());
     shared.detail.initialize(headless.files());
     shared.polish.initialize(headless.files());
-    shared.key = platform::Image::load(headless.files().resource_path("assets/chapter4/castle-key-realistic-v1.png"));
+    ChapterTwo pass;
+    pass.initialize(headless.files());
     Canvas& canvas = headless.canvas();
-    using Page = void (*)(Canvas&, const ForestArt&);
-    const std::vector<Page> pages = {page_hero, page_creatures, page_story, page_world, nullptr};
+    const std::vector<std::function<void(Canvas&)>> pages = {
+        [&](Canvas& c) { page_hero(c, art); },
+        [&](Canvas& c) { page_creatures(c, art); },
+        [&](Canvas& c) { page_story(c, art); },
+        [&](Canvas& c) { page_world(c, art); },
+        [&](Canvas& c) { page_shared(c, art, shared); },
+        [&](Canvas& c) { page_pass(c, art, pass); },
+    };
     std::vector<uint32_t> pixels;
-    for (Page page : pages) {
+    for (const auto& page : pages) {
         canvas.begin_frame();
-        if (page) {
-            page(canvas, art);
-        } else {
-            page_shared(canvas, art, shared);
-        }
+        page(canvas);
         canvas.flush();
         auto image = canvas.read_image();
         pixels.insert(pixels.end(), image->pixels().begin(), image->pixels().end());

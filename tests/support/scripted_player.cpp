@@ -93,12 +93,12 @@ void ScriptedPlayer::run_and_jump_the_water() {
 }
 
 // Stand off the boss and keep firing; hop over every shot just before it lands.
-void ScriptedPlayer::fight_the_boss() {
+void ScriptedPlayer::dodge_and_fire(float stand) {
     const Forest& g = game_.game();
     std::set<Key> keys{Key::space};
     if (g.grounded) {
-        if (g.p.x < BOSS_STAND - 4) keys.insert(Key::right);
-        if (g.p.x > BOSS_STAND + 4) keys.insert(Key::left);
+        if (g.p.x < stand - 4) keys.insert(Key::right);
+        if (g.p.x > stand + 4) keys.insert(Key::left);
         if (g.face < 0 && !keys.count(Key::left)) keys.insert(Key::right);
     }
     hold(keys);
@@ -110,6 +110,8 @@ void ScriptedPlayer::fight_the_boss() {
         }
     }
 }
+
+void ScriptedPlayer::fight_the_boss() { dodge_and_fire(BOSS_STAND); }
 
 bool ScriptedPlayer::take_the_hidden_cache() {
     const Forest& g = game_.game();

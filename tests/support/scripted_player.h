@@ -31,6 +31,16 @@ public:
     // Walks to the KISMET door from the arena; true once the shop is open.
     bool walk_into_shop(int step_limit);
 
+    struct PassOutcome {
+        int steps = 0;
+        bool rode_the_platform = false;
+        bool took_the_key = false;
+    };
+    // Chapter two from anywhere before its arena: over the gaps and thorns,
+    // across the chasm on the stone platform, through the Stone Gatekeeper,
+    // the key and the passage gate, into the KISMET shop.
+    PassOutcome play_the_pass(int step_limit);
+
 private:
     void run_and_jump_the_water();
     void fight_the_boss();
@@ -42,8 +52,16 @@ private:
     bool clear_nearby_mushrooms();
     bool pick_up_nearby_loot();
 
+    // The pass, step by step.
+    enum class Crossing { on_foot, waiting, boarding, riding, leaving };
+    void cross_the_pass(PassOutcome& outcome);
+    void cross_the_chasm(PassOutcome& outcome);
+    void run_over_gaps_and_thorns();
+    void dodge_and_fire(float stand);
+
     HeadlessGame& game_;
     std::set<platform::Key> held_;
+    Crossing crossing_ = Crossing::on_foot;
     size_t next_chest_climb_ = 0;
     bool up_a_climb_ = false;
 };
