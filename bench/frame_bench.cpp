@@ -1,6 +1,7 @@
 // Frame-time benchmarks: the fixed step and the draw pass of chapter one at the
-// lava crossing, beside the same figures for an empty scene; the draw pass on
-// the software canvas and in a real window's accelerated renderer.
+// lava crossing and of chapter two on its stone ferry, beside the same figures
+// for an empty scene; the draw pass on the software canvas and in a real
+// window's accelerated renderer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,6 +29,17 @@ void at_lava_crossing(Forest& game) {
     game._notice("Aşağı: halkayı bırak", 1e9f);
 }
 
+// Chapter two: the hero riding the stone platform over the chasm, with the
+// cardons, bats and ghosts on both banks awake.
+void on_the_ferry(Forest& game) {
+    game._select_chapter(2);
+    game._start(false);
+    game.p = {7080, 326};
+    game.grounded = true;
+    game.camera_x = 7080 - 330;
+    game.invincible = 1e9f;
+}
+
 // Only a flat ground to stand on: the cost of the step and the pass themselves.
 void empty_scene(Forest& game) {
     game._start(false);
@@ -44,11 +56,16 @@ void empty_scene(Forest& game) {
 }
 
 void prepare(Forest& game, const benchmark::State& state) {
-    if (state.range(0) == 0) {
-        empty_scene(game);
-    } else {
-        at_lava_crossing(game);
+    switch (state.range(0)) {
+        case 0: empty_scene(game); break;
+        case 1: at_lava_crossing(game); break;
+        default: on_the_ferry(game); break;
     }
+}
+
+const char* scene_name(const benchmark::State& state) {
+    static const char* const NAMES[] = {"empty scene", "chapter one, lava crossing", "chapter two, on the ferry"};
+    return NAMES[state.range(0)];
 }
 
 void fixed_step(benchmark::State& state) {
@@ -57,11 +74,11 @@ void fixed_step(benchmark::State& state) {
     prepare(*game, state);
     for (auto _ : state) {
         game->step();
-        game->hanging = state.range(0) != 0;
+        game->hanging = state.range(0) == 1;
     }
-    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+    state.SetLabel(scene_name(state));
 }
-BENCHMARK(fixed_step)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fixed_step)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void draw_pass_software(benchmark::State& state) {
     platform::Headless headless;
@@ -74,9 +91,9 @@ void draw_pass_software(benchmark::State& state) {
         game->draw(canvas);
         canvas.flush();
     }
-    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+    state.SetLabel(scene_name(state));
 }
-BENCHMARK(draw_pass_software)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(draw_pass_software)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Needs a display: run under Xvfb where there is none (./dev bench does).
 void draw_pass_window(benchmark::State& state) {
@@ -99,9 +116,9 @@ void draw_pass_window(benchmark::State& state) {
         game->draw(canvas);
         window.present();
     }
-    state.SetLabel(state.range(0) == 0 ? "empty scene" : "chapter one, lava crossing");
+    state.SetLabel(scene_name(state));
 }
-BENCHMARK(draw_pass_window)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(draw_pass_window)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The hero running and jumping through a field of 31 platforms.
 void movement_step_31_platforms(benchmark::State& state) {

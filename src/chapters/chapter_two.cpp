@@ -146,7 +146,6 @@ void ChapterTwo::build(Forest& g) {
     g.hanging = false;
     g.crossing_done = false;
     g.grab_lock = 0;
-    g._calculate_prices();
 }
 
 void ChapterTwo::lay_out_enemies(Forest& g) const {

@@ -1,6 +1,7 @@
 #include "core/chapter_save.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace batu {
@@ -72,6 +73,29 @@ nlohmann::ordered_json cache_to(const HiddenCacheRecord& r) {
     return c;
 }
 
+// Two flags from a list; missing or short lists read as false.
+std::array<bool, 2> two_flags(const json& o, const char* key) {
+    std::array<bool, 2> out{};
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_array()) return out;
+    for (size_t i = 0; i < out.size() && i < it->size(); ++i) out[i] = (*it)[i].is_boolean() && (*it)[i].get<bool>();
+    return out;
+}
+
+std::optional<MillPuzzlesRecord> puzzles_from(const json& o) {
+    auto it = o.find("mill_puzzles");
+    if (it == o.end() || !it->is_object()) return std::nullopt;
+    return MillPuzzlesRecord{two_flags(*it, "solved"), two_flags(*it, "claimed"), indices(*it, "sequence")};
+}
+
+nlohmann::ordered_json puzzles_to(const MillPuzzlesRecord& r) {
+    nlohmann::ordered_json p;
+    p["solved"] = r.solved;
+    p["claimed"] = r.claimed;
+    p["sequence"] = r.sequence;
+    return p;
+}
+
 }  // namespace
 
 const char* chapter_base_name(int chapter) {
@@ -95,6 +119,7 @@ nlohmann::ordered_json ChapterSave::to_json() const {
     o["boss_defeated"] = boss_defeated;
     o["complete"] = complete;
     o["hidden_cache"] = cache_to(hidden_cache);
+    if (mill_puzzles) o["mill_puzzles"] = puzzles_to(*mill_puzzles);
     o["castle_key_owned"] = castle_key_owned.value_or(false);
     o["castle_key_spawned"] = castle_key_spawned;
     o["key_x"] = key_x.value_or(0.0f);
@@ -153,6 +178,7 @@ ChapterSave ChapterSave::from_json(const json& o) {
     s.boss_defeated = flag(o, "boss_defeated");
     s.complete = flag(o, "complete");
     s.hidden_cache = cache_from(o);
+    s.mill_puzzles = puzzles_from(o);
     s.castle_key_owned = maybe_flag(o, "castle_key_owned");
     s.castle_key_spawned = flag(o, "castle_key_spawned");
     if (auto x = number(o, "key_x")) s.key_x = float(*x);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chapters/chapter_three.h"
 #include "chapters/hidden_cache.h"
 
 namespace batu {
@@ -39,6 +40,7 @@ struct ChapterSave {
     bool boss_defeated = false;
     bool complete = false;
     HiddenCacheRecord hidden_cache;
+    std::optional<MillPuzzlesRecord> mill_puzzles;  // chapter three only
     std::optional<bool> castle_key_owned;
     bool castle_key_spawned = false;
     std::optional<float> key_x;

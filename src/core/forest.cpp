@@ -58,6 +58,7 @@ void Forest::start_up() {
 void Forest::_initialize_modules() {
     mill_hardware.initialize(platform_.files);
     chapter_two.initialize(platform_.files);
+    chapter_three.initialize(platform_.files);
     detail_art.initialize(platform_.files);
     fantasy_polish.initialize(platform_.files);
     enemy_audio.initialize(platform_.audio, platform_.files);

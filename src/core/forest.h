@@ -16,6 +16,7 @@
 
 #include "castle/castle_detail_art.h"
 #include "castle/fantasy_polish.h"
+#include "chapters/chapter_three.h"
 #include "chapters/chapter_two.h"
 #include "chapters/hidden_cache.h"
 #include "chapters/mill_hardware.h"
@@ -225,6 +226,7 @@ public:
     MillHardware mill_hardware;
     HiddenCache hidden_cache;
     ChapterTwo chapter_two;
+    ChapterThree chapter_three;
     EnemyAudio enemy_audio;
     // The voices of the moment; each is released when it has finished.
     platform::VoiceId hero_hurt_voice = platform::NO_VOICE;

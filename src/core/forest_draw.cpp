@@ -73,7 +73,9 @@ bool Forest::_near_view(float x, float reach) const {
 }
 
 void Forest::_background(platform::Canvas& canvas) const {
-    const ImageRef& image = chapter == 2 && art.ruins ? art.ruins : art.forest;
+    const ImageRef& image = chapter == 2 && art.ruins                    ? art.ruins
+                            : chapter == 3 && chapter_three.background() ? chapter_three.background()
+                                                                         : art.forest;
     if (image) {
         const float width = BACKGROUND_HEIGHT * float(image->width()) / float(image->height());
         const float offset = positive_mod(camera_x * BACKGROUND_PARALLAX, width);

@@ -150,6 +150,7 @@ void Forest::_platforms(platform::Canvas& canvas) const {
     const float right = camera_x + platform::CANVAS_WIDTH + PLATFORM_VIEW_MARGIN;
     for (const Rect& platform : platforms) {
         if (platform.right() < left || platform.x > right) continue;
+        if (chapter == 3 && chapter_three.is_wheel_support(platform)) continue;
         _rock_strip(canvas, platform, platform.y == GROUND_TOP);
     }
 }

@@ -178,6 +178,7 @@ void Forest::_calculate_prices() {
         potion_prices = fixed.prices;
         potion_budget = fixed.budget;
     }
+    if (chapter == 3) maximum_gold += ChapterThree::PUZZLE_GOLD;
 }
 
 }  // namespace batu

@@ -10,6 +10,10 @@ namespace batu {
 
 namespace {
 constexpr float BOOTS_SPEED = 285;
+// The mill's launch wheels throw the hero high and fast.
+constexpr float LAUNCH_BOOST_SPEED = 385;
+constexpr float WHEEL_LAUNCH_JUMP = -800;
+constexpr float WHEEL_LAUNCH_BOOST = 1.1f;
 constexpr float CROUCH_FACTOR = 0.48f;
 constexpr float FLASH_SPEED = 1000;
 constexpr float BOOTS_JUMP = -635;
@@ -70,10 +74,16 @@ void Forest::_move_freely(int move, float dt) {
     const bool crouching = grounded && _action("down");
     velocity.x = float(move) * (boots ? BOOTS_SPEED : SPEED) * (crouching ? CROUCH_FACTOR : 1.0f);
     if (flash_boots && _action("sprint") && !crouching) velocity.x = float(move) * FLASH_SPEED;
+    if (chapter == 3 && chapter_three.launch_boost > 0) velocity.x = float(move) * LAUNCH_BOOST_SPEED;
     if (move != 0) face = move;
     if (jump_buffer > 0 && (coyote > 0 || (double_jump && jumps_used < 2))) {
         const bool air_jump = coyote <= 0;
         velocity.y = boots ? BOOTS_JUMP : JUMP;
+        if (chapter == 3 && chapter_three.on_launch_wheel()) {
+            velocity.y = WHEEL_LAUNCH_JUMP;
+            chapter_three.launch_boost = WHEEL_LAUNCH_BOOST;
+            _sfx(700, 0.12f, 0.12f, 1.8f);
+        }
         jumps_used = air_jump ? 2 : 1;
         if (air_jump) _burst({p.x + 14, p.y + 42}, AIR_JUMP_SPARKS, AIR_JUMP_SPARK_COUNT);
         jump_buffer = 0;

@@ -11,10 +11,6 @@ void Forest::_create_hub() {}
 void Forest::_queue_update_check() {}
 void Forest::_announce_update_if_due() {}
 
-void Forest::_reset_chapter_machinery() {}
-bool Forest::_chapter_strike(const Bolt&) { return false; }
-void Forest::_chapter_update_star(HostileShot&, float) {}
-
 int Forest::_signed_in_account() const { return 0; }
 void Forest::_register_ranked_run() {}
 void Forest::_resume_ranked_run() {}

@@ -61,6 +61,7 @@ ChapterSave Forest::_save_record(bool complete) const {
     s.boss_defeated = boss_defeated;
     s.complete = complete;
     s.hidden_cache = hidden_cache.snapshot();
+    if (chapter == 3) s.mill_puzzles = chapter_three.snapshot();
     s.castle_key_owned = castle_key_owned;
     s.castle_key_spawned = castle_key_spawned;
     s.key_x = castle_key_position.x;
@@ -160,6 +161,7 @@ void Forest::_restore_run() {
 
 void Forest::_restore_chapter_modules() {
     hidden_cache.restore(saved ? saved->hidden_cache : HiddenCacheRecord{});
+    if (chapter == 3) chapter_three.restore(saved && saved->mill_puzzles ? *saved->mill_puzzles : MillPuzzlesRecord{});
 }
 
 void Forest::_inherit_previous_chapter() {

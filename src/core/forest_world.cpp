@@ -21,6 +21,7 @@ constexpr float STILL_SPEED = 10;
 
 void Forest::_lay_out_chapter() {
     if (chapter == 2) chapter_two.build(*this);
+    if (chapter == 3) chapter_three.build(*this);
     if (chapter != 1) return;
     for (const lf::Span& ground : lf::GROUND) platforms.push_back({ground.x, GROUND_TOP, ground.width, lf::GROUND_HEIGHT});
     for (const lf::Ledge& ledge : lf::LEDGES) platforms.push_back({ledge.x, ledge.top, ledge.width, lf::LEDGE_HEIGHT});
@@ -66,6 +67,7 @@ void Forest::_lay_out_chapter() {
 void Forest::_update_moving_parts(float dt) {
     if (chapter == 1) _update_stork(dt);
     if (chapter == 2) chapter_two.update_platform(*this, dt);
+    if (chapter == 3) chapter_three.update(dt);
 }
 
 void Forest::_update_stork(float dt) {

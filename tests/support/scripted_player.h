@@ -41,6 +41,16 @@ public:
     // the key and the passage gate, into the KISMET shop.
     PassOutcome play_the_pass(int step_limit);
 
+    struct MillOutcome {
+        int steps = 0;
+        bool crossed_the_bridges = false;
+        bool purse_collected = false;
+    };
+    // Chapter three from its start: over the gaps and thorns, past the saws
+    // and fire jets, across the closing bridges, through the Ash Warden and
+    // his rolling stars, with his purse, into the KISMET shop.
+    MillOutcome play_the_mill(int step_limit);
+
 private:
     void run_and_jump_the_water();
     void fight_the_boss();
@@ -58,10 +68,15 @@ private:
     void cross_the_chasm(PassOutcome& outcome);
     void run_over_gaps_and_thorns();
     void dodge_and_fire(float stand);
+    void cross_the_mill(MillOutcome& outcome);
+    void cross_the_bridges(MillOutcome& outcome);
+    void run_through_the_mill();
 
     HeadlessGame& game_;
     std::set<platform::Key> held_;
     Crossing crossing_ = Crossing::on_foot;
+    float last_x_ = -1;
+    int stuck_steps_ = 0;
     size_t next_chest_climb_ = 0;
     bool up_a_climb_ = false;
 };

@@ -1,6 +1,6 @@
-// What the game node itself runs of chapter two: the castle key the Stone
-// Gatekeeper leaves behind, the passage gate it opens, and handing the
-// chapter's own creatures to the chapter-two module.
+// What the game node itself runs of chapters two and three: the castle key
+// the Stone Gatekeeper leaves behind and the passage gate it opens, and
+// handing each chapter's own creatures, bolts and stars to its module.
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +19,24 @@ constexpr float KEY_BOB = 3;
 }  // namespace
 
 void Forest::_chapter_update_enemy(Enemy& enemy, float dt) {
-    if (enemy.kind == EnemyKind::cardon || enemy.kind == EnemyKind::ghost) chapter_two.update_enemy(*this, enemy, dt);
+    switch (enemy.kind) {
+        case EnemyKind::skull: _update_bat(enemy, dt); break;  // a skull hovers and swoops like a bat
+        case EnemyKind::cardon:
+        case EnemyKind::spider:  // a spider walks by the cardon's rules
+        case EnemyKind::ghost: chapter_two.update_enemy(*this, enemy, dt); break;
+        default: break;
+    }
+}
+
+bool Forest::_chapter_strike(const Bolt& bolt) { return chapter == 3 && chapter_three.strike(bolt); }
+
+void Forest::_chapter_update_star(HostileShot& star, float dt) { chapter_three.update_star(star, dt); }
+
+void Forest::_reset_chapter_machinery() {
+    if (chapter != 3) return;
+    chapter_three.slam_clock = 0;
+    chapter_three.slam_warning = false;
+    chapter_three.launch_boost = 0;
 }
 
 void Forest::_drop_castle_key(Vec2 at) {
@@ -62,11 +79,17 @@ void Forest::_update_chapter_two_gate(float dt) {
 }
 
 void Forest::_chapter_enemy(platform::Canvas& canvas, const Enemy& enemy) const {
-    chapter_two.draw_enemy(*this, canvas, enemy);
+    if (enemy.kind == EnemyKind::skull || enemy.kind == EnemyKind::spider)
+        chapter_three.draw_enemy(canvas, enemy);
+    else
+        chapter_two.draw_enemy(*this, canvas, enemy);
 }
 
+// Chapter three draws its whole machinery and puzzles with its boss, between
+// the enemies and the bolts.
 void Forest::_chapter_boss(platform::Canvas& canvas) const {
     if (chapter == 2) chapter_two.draw_boss(*this, canvas);
+    if (chapter == 3) chapter_three.draw_world(canvas);
 }
 
 void Forest::_passage_gate_and_key(platform::Canvas& canvas) const {
