@@ -8,6 +8,7 @@
 
 #include "castle/castle_detail_art.h"
 #include "castle/fantasy_polish.h"
+#include "chapters/chapter_three.h"
 #include "chapters/chapter_two.h"
 #include "chapters/mill_hardware.h"
 #include "core/forest_art.h"
@@ -278,6 +279,35 @@ void page_pass(Canvas& canvas, const ForestArt& art, const ChapterTwo& pass) {
     pass.stone(canvas, {640, 385, 120, 24}, false);
 }
 
+// Chapter three: the mill as two tiles with the seam marked, and each
+// creature frame at its drawn height, the skull also with its red alert eyes.
+void page_mill(Canvas& canvas, const ChapterThree& mill) {
+    canvas.rect({0, 0, PAGE_W, PAGE_H}, Color::hex(0x2a2220));
+    if (const auto& back = mill.background()) {
+        const float w = 580.0f * float(back->width()) / float(back->height());
+        const float seam = 520;
+        for (int k = -1; k <= 0; ++k)
+            canvas.image(*back, {0, 0, float(back->width()), float(back->height())}, {seam + float(k) * w, -30, w, 580});
+        canvas.line({seam, 0}, {seam, 40}, 1, TRIM);
+    }
+    canvas.rect({0, 0, PAGE_W, PAGE_H}, {0.03f, 0.09f, 0.07f, 0.1f});
+    label(canvas, {12, 18}, "ashen mill (seam at the mark) / skull 51, alert / spider 43 / warden 151, slam pose");
+    const auto frame = [&](int index, Vec2 bottom, float height, bool alert, const char* name) {
+        canvas.line({bottom.x - 60, bottom.y}, {bottom.x + 60, bottom.y}, 1, BASELINE);
+        mill.sprite(canvas, index, bottom, height, false, WHITE, alert);
+        const Rect b = mill.region(index);
+        if (b.empty()) return;
+        const float w = height * b.w / b.h;
+        outline(canvas, {bottom.x - w / 2, bottom.y - height, w, height});
+        label(canvas, {bottom.x - w / 2, bottom.y - height - 4}, name);
+    };
+    frame(ChapterThree::SKULL, {90, 160}, 51, false, "skull");
+    frame(ChapterThree::SKULL, {220, 160}, 51, true, "skull alert");
+    frame(ChapterThree::SPIDER, {360, 160}, 43, false, "spider");
+    frame(ChapterThree::WARDEN, {560, 400}, 151, false, "warden");
+    frame(ChapterThree::WARDEN_SLAM, {780, 400}, 151, false, "warden slam");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,6 +320,8 @@ int main(int argc, char** argv) {
     shared.polish.initialize(headless.files());
     ChapterTwo pass;
     pass.initialize(headless.files());
+    ChapterThree mill;
+    mill.initialize(headless.files());
     Canvas& canvas = headless.canvas();
     const std::vector<std::function<void(Canvas&)>> pages = {
         [&](Canvas& c) { page_hero(c, art); },
@@ -298,6 +330,7 @@ int main(int argc, char** argv) {
         [&](Canvas& c) { page_world(c, art); },
         [&](Canvas& c) { page_shared(c, art, shared); },
         [&](Canvas& c) { page_pass(c, art, pass); },
+        [&](Canvas& c) { page_mill(c, mill); },
     };
     std::vector<uint32_t> pixels;
     for (const auto& page : pages) {
