@@ -4,19 +4,10 @@
 
 #include <array>
 
+#include "core/world_layout.h"
 #include "platform/geometry.h"
 
 namespace batu::ashen_mill {
-
-struct Span {
-    float x;
-    float width;
-};
-struct Ledge {
-    float x;
-    float top;
-    float width;
-};
 
 inline constexpr float GROUND_TOP = 470;
 inline constexpr float GROUND_HEIGHT = 120;

@@ -31,7 +31,6 @@ constexpr int GHOST_HP = 5;
 constexpr float GHOST_COOLDOWN = 1.4f;
 
 constexpr float CARRY_TOLERANCE = 4;
-constexpr float LOOT_HALF_HEIGHT = 10;
 
 struct HintZone {
     float from, to;
@@ -135,8 +134,8 @@ void ChapterThree::build(Forest& g) {
     g.vines.clear();
     g.ladders.clear();
     g.hazards.clear();
-    for (const am::Span& ground : am::GROUND) g.platforms.push_back({ground.x, am::GROUND_TOP, ground.width, am::GROUND_HEIGHT});
-    for (const am::Ledge& ledge : am::LEDGES) g.platforms.push_back({ledge.x, ledge.top, ledge.width, am::LEDGE_HEIGHT});
+    lay_ground(g.platforms, am::GROUND, am::GROUND_TOP, am::GROUND_HEIGHT);
+    lay_ledges(g.platforms, am::LEDGES, am::LEDGE_HEIGHT);
     moving_index = int(g.platforms.size());
     g.platforms.push_back(am::FIRST_BRIDGE);
     second_moving_index = int(g.platforms.size());
@@ -164,32 +163,9 @@ void ChapterThree::build(Forest& g) {
 void ChapterThree::lay_out_enemies() const {
     Forest& g = *game_;
     g.enemies.clear();
-    for (float x : am::SPIDERS) {
-        Enemy spider;
-        spider.kind = EnemyKind::spider;
-        spider.p = {x, am::SPIDER_Y};
-        spider.home = x;
-        spider.hp = SPIDER_HP;
-        spider.cooldown = SPIDER_COOLDOWN;
-        g.enemies.push_back(spider);
-    }
-    for (Vec2 perch : am::SKULLS) {
-        Enemy skull;
-        skull.kind = EnemyKind::skull;
-        skull.p = skull.perch = skull.origin = skull.target = perch;
-        skull.hp = SKULL_HP;
-        skull.cooldown = SKULL_COOLDOWN;
-        g.enemies.push_back(skull);
-    }
-    for (Vec2 spawn : am::GHOSTS) {
-        Enemy ghost;
-        ghost.kind = EnemyKind::ghost;
-        ghost.p = ghost.perch = spawn;
-        ghost.home = spawn.x;
-        ghost.hp = GHOST_HP;
-        ghost.cooldown = GHOST_COOLDOWN;
-        g.enemies.push_back(ghost);
-    }
+    for (float x : am::SPIDERS) g.enemies.push_back(walker(EnemyKind::spider, {x, am::SPIDER_Y}, SPIDER_HP, SPIDER_COOLDOWN));
+    for (Vec2 perch : am::SKULLS) g.enemies.push_back(flier(EnemyKind::skull, perch, SKULL_HP, SKULL_COOLDOWN));
+    for (Vec2 spawn : am::GHOSTS) g.enemies.push_back(ghost(spawn, GHOST_HP, GHOST_COOLDOWN));
 }
 
 MillPuzzlesRecord ChapterThree::snapshot() const { return {solved, claimed, sequence}; }
@@ -230,16 +206,7 @@ void ChapterThree::move_bridges() {
 void ChapterThree::carry(int index, Rect moved) {
     Forest& g = *game_;
     if (index < 0 || index >= int(g.platforms.size())) return;
-    const Rect old = g.platforms[size_t(index)];
-    const Vec2 shift{moved.x - old.x, moved.y - old.y};
-    const bool riding = g.grounded && std::fabs(g.p.y + g.SIZE.y - old.y) <= CARRY_TOLERANCE &&
-                        g.p.x + g.SIZE.x > old.x && g.p.x < old.right();
-    if (riding) g.p += shift;
-    for (Loot& drop : g.loot) {
-        const bool resting_on = drop.rest && std::fabs(drop.p.y + LOOT_HALF_HEIGHT - old.y) <= CARRY_TOLERANCE &&
-                                drop.p.x > old.x && drop.p.x < old.right();
-        if (resting_on) drop.p += shift;
-    }
+    g._carry_riders(g.platforms[size_t(index)], moved, CARRY_TOLERANCE);
     g.platforms[size_t(index)] = moved;
 }
 

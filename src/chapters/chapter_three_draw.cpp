@@ -51,12 +51,8 @@ constexpr float WHEEL_SPIN = 0.65f;
 
 void ChapterThree::sprite(platform::Canvas& canvas, int frame, Vec2 bottom, float height, bool flip, Color tint,
                           bool alert) const {
-    const auto& image = alert && alert_atlas_ ? alert_atlas_ : atlas_;
-    if (!image || frame < 0 || frame >= FRAMES) return;
-    const Rect src = regions_[size_t(frame)];
-    const float width = height * src.w / src.h;
-    const Rect dst{bottom.x - width / 2, bottom.y - height, width, height};
-    canvas.image(*image, src, flip ? Rect{dst.right(), dst.y, -width, height} : dst, tint);
+    if (frame < 0 || frame >= FRAMES) return;
+    draw_trimmed(canvas, alert && alert_atlas_ ? alert_atlas_ : atlas_, regions_[size_t(frame)], bottom, height, flip, tint);
 }
 
 void ChapterThree::draw_enemy(platform::Canvas& canvas, const Enemy& enemy) const {

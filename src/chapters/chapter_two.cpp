@@ -29,7 +29,6 @@ constexpr float STONE_SOLID_SHARE = 0.8f;
 
 constexpr int CARDON_HP = 3;
 constexpr int GHOST_HP = 3;
-constexpr int BAT_HP = 1;
 constexpr float FIRST_COOLDOWN = 1.0f;
 
 // Cardons.
@@ -64,7 +63,6 @@ constexpr float GHOST_HOME_COOLDOWN = 2.0f;
 
 // Riding the stone platform.
 constexpr float RIDE_TOLERANCE = 3;
-constexpr float LOOT_HALF_HEIGHT = 10;
 
 bool on_ground_segment(const Forest& g, Vec2 point) {
     for (const Rect& platform : g.platforms)
@@ -124,8 +122,8 @@ void ChapterTwo::build(Forest& g) {
     g.vines.clear();
     g.ladders.clear();
     g.hazards.clear();
-    for (const msp::Span& ground : msp::GROUND) g.platforms.push_back({ground.x, msp::GROUND_TOP, ground.width, msp::GROUND_HEIGHT});
-    for (const msp::Ledge& ledge : msp::LEDGES) g.platforms.push_back({ledge.x, ledge.top, ledge.width, msp::LEDGE_HEIGHT});
+    lay_ground(g.platforms, msp::GROUND, msp::GROUND_TOP, msp::GROUND_HEIGHT);
+    lay_ledges(g.platforms, msp::LEDGES, msp::LEDGE_HEIGHT);
     moving_index = int(g.platforms.size());
     travel_time = 0;
     g.platforms.push_back(msp::MOVING_PLATFORM);
@@ -150,37 +148,10 @@ void ChapterTwo::build(Forest& g) {
 
 void ChapterTwo::lay_out_enemies(Forest& g) const {
     g.enemies.clear();
-    for (float x : msp::MUSHROOMS) {
-        Enemy mushroom;
-        mushroom.p = {x, msp::MUSHROOM_Y};
-        mushroom.home = x;
-        g.enemies.push_back(mushroom);
-    }
-    for (float x : msp::CARDONS) {
-        Enemy cardon;
-        cardon.kind = EnemyKind::cardon;
-        cardon.p = {x, msp::CARDON_Y};
-        cardon.home = x;
-        cardon.hp = CARDON_HP;
-        cardon.cooldown = FIRST_COOLDOWN;
-        g.enemies.push_back(cardon);
-    }
-    for (Vec2 perch : msp::BAT_PERCHES) {
-        Enemy bat;
-        bat.kind = EnemyKind::bat;
-        bat.p = bat.perch = bat.origin = bat.target = perch;
-        bat.hp = BAT_HP;
-        g.enemies.push_back(bat);
-    }
-    for (Vec2 spawn : msp::GHOSTS) {
-        Enemy ghost;
-        ghost.kind = EnemyKind::ghost;
-        ghost.p = ghost.perch = spawn;
-        ghost.home = spawn.x;
-        ghost.hp = GHOST_HP;
-        ghost.cooldown = FIRST_COOLDOWN;
-        g.enemies.push_back(ghost);
-    }
+    for (float x : msp::MUSHROOMS) g.enemies.push_back(walker(EnemyKind::mushroom, {x, msp::MUSHROOM_Y}, MUSHROOM_HP, 0));
+    for (float x : msp::CARDONS) g.enemies.push_back(walker(EnemyKind::cardon, {x, msp::CARDON_Y}, CARDON_HP, FIRST_COOLDOWN));
+    for (Vec2 perch : msp::BAT_PERCHES) g.enemies.push_back(flier(EnemyKind::bat, perch, BAT_HP, BAT_FIRST_COOLDOWN));
+    for (Vec2 spawn : msp::GHOSTS) g.enemies.push_back(ghost(spawn, GHOST_HP, FIRST_COOLDOWN));
 }
 
 void ChapterTwo::update_platform(Forest& g, float dt) {
@@ -191,16 +162,7 @@ void ChapterTwo::update_platform(Forest& g, float dt) {
     const float phase = travel_time * 2 * std::numbers::pi_v<float> / msp::MOVING_PERIOD;
     const Rect moved{msp::MOVING_PLATFORM.x + (1 - std::cos(phase)) * msp::MOVING_HALF_TRAVEL, msp::MOVING_PLATFORM.y,
                      msp::MOVING_PLATFORM.w, msp::MOVING_PLATFORM.h};
-    const Vec2 shift{moved.x - old.x, moved.y - old.y};
-
-    const bool riding = g.grounded && std::fabs(g.p.y + g.SIZE.y - old.y) <= RIDE_TOLERANCE &&
-                        g.p.x + g.SIZE.x > old.x && g.p.x < old.right();
-    if (riding) g.p += shift;
-    for (Loot& drop : g.loot) {
-        const bool resting_on = drop.rest && std::fabs(drop.p.y + LOOT_HALF_HEIGHT - old.y) <= RIDE_TOLERANCE &&
-                                drop.p.x > old.x && drop.p.x < old.right();
-        if (resting_on) drop.p += shift;
-    }
+    g._carry_riders(old, moved, RIDE_TOLERANCE);
     platform = moved;
 }
 

@@ -69,12 +69,8 @@ constexpr Color PLAQUE_TEXT = Color::hex(0x302735);
 
 void ChapterTwo::sprite(platform::Canvas& canvas, Sheet sheet, int frame, Vec2 bottom, float height, bool flip,
                         Color tint) const {
-    const auto& image = textures_[size_t(sheet)];
-    if (!image || frame < 0 || frame >= FRAMES) return;
-    const Rect src = bounds_[size_t(sheet)][size_t(frame)];
-    const float width = height * src.w / src.h;
-    const Rect dst{bottom.x - width / 2, bottom.y - height, width, height};
-    canvas.image(*image, src, flip ? Rect{dst.right(), dst.y, -width, height} : dst, tint);
+    if (frame < 0 || frame >= FRAMES) return;
+    draw_trimmed(canvas, textures_[size_t(sheet)], bounds_[size_t(sheet)][size_t(frame)], bottom, height, flip, tint);
 }
 
 void ChapterTwo::stone(platform::Canvas& canvas, Rect rect, bool ground) const {

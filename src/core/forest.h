@@ -321,6 +321,8 @@ public:
     void _spawn_loot(int source, Vec2 position, int value);
     Vec2 _safe_loot_position(Vec2 position) const;
     void _enemy_alert(const Enemy& enemy);
+    // A moving platform takes along the hero standing on it and the gold resting on it.
+    void _carry_riders(Rect old, Rect moved, float tolerance);
     virtual void _read_save();
     virtual void _save(bool complete = false);
     // The save file of an owner: -1 the signed-in account, 0 the guest file.

@@ -16,6 +16,7 @@ constexpr float GATE_RISE_RATE = 1.8f;
 constexpr float GATE_DEPTH = 80;  // the barrier holds from the gate line to 80 px past it
 constexpr Vec2 KEY_SIZE{54, 34};
 constexpr float KEY_BOB = 3;
+constexpr float LOOT_HALF_HEIGHT = 10;
 }  // namespace
 
 void Forest::_chapter_update_enemy(Enemy& enemy, float dt) {
@@ -37,6 +38,17 @@ void Forest::_reset_chapter_machinery() {
     chapter_three.slam_clock = 0;
     chapter_three.slam_warning = false;
     chapter_three.launch_boost = 0;
+}
+
+void Forest::_carry_riders(Rect old, Rect moved, float tolerance) {
+    const Vec2 shift{moved.x - old.x, moved.y - old.y};
+    const bool riding = grounded && std::fabs(p.y + SIZE.y - old.y) <= tolerance && p.x + SIZE.x > old.x && p.x < old.right();
+    if (riding) p += shift;
+    for (Loot& drop : loot) {
+        const bool resting_on = drop.rest && std::fabs(drop.p.y + LOOT_HALF_HEIGHT - old.y) <= tolerance &&
+                                drop.p.x > old.x && drop.p.x < old.right();
+        if (resting_on) drop.p += shift;
+    }
 }
 
 void Forest::_drop_castle_key(Vec2 at) {

@@ -23,8 +23,8 @@ void Forest::_lay_out_chapter() {
     if (chapter == 2) chapter_two.build(*this);
     if (chapter == 3) chapter_three.build(*this);
     if (chapter != 1) return;
-    for (const lf::Span& ground : lf::GROUND) platforms.push_back({ground.x, GROUND_TOP, ground.width, lf::GROUND_HEIGHT});
-    for (const lf::Ledge& ledge : lf::LEDGES) platforms.push_back({ledge.x, ledge.top, ledge.width, lf::LEDGE_HEIGHT});
+    lay_ground(platforms, lf::GROUND, GROUND_TOP, lf::GROUND_HEIGHT);
+    lay_ledges(platforms, lf::LEDGES, lf::LEDGE_HEIGHT);
     vines.assign(lf::VINES.begin(), lf::VINES.end());
     ladders.assign(lf::LADDERS.begin(), lf::LADDERS.end());
     hazards.assign(lf::THORNS.begin(), lf::THORNS.end());
@@ -41,19 +41,8 @@ void Forest::_lay_out_chapter() {
 
     for (const lf::ChestPlace& place : lf::CHESTS) chests.push_back({place.p, false, place.hidden});
 
-    for (float x : lf::MUSHROOMS) {
-        Enemy mushroom;
-        mushroom.p = {x, lf::MUSHROOM_Y};
-        mushroom.home = x;
-        enemies.push_back(mushroom);
-    }
-    for (Vec2 perch : lf::BAT_PERCHES) {
-        Enemy bat;
-        bat.kind = EnemyKind::bat;
-        bat.p = bat.perch = bat.origin = bat.target = perch;
-        bat.hp = 1;
-        enemies.push_back(bat);
-    }
+    for (float x : lf::MUSHROOMS) enemies.push_back(walker(EnemyKind::mushroom, {x, lf::MUSHROOM_Y}, MUSHROOM_HP, 0));
+    for (Vec2 perch : lf::BAT_PERCHES) enemies.push_back(flier(EnemyKind::bat, perch, BAT_HP, BAT_FIRST_COOLDOWN));
     Enemy& moved = enemies[lf::MUSHROOMS.size() + lf::MOVED_BAT];
     moved.p = moved.perch = lf::NEAR_BANK_PERCH;
 

@@ -3,19 +3,11 @@
 
 #include <array>
 
+#include "core/world_layout.h"
 #include "platform/geometry.h"
 
 namespace batu::lantern_forest {
 
-struct Span {
-    float x;
-    float width;
-};
-struct Ledge {
-    float x;
-    float top;
-    float width;
-};
 struct ChestPlace {
     Vec2 p;
     bool hidden;
