@@ -1,6 +1,6 @@
 // Frame-time benchmarks: the fixed step and the draw pass of chapter one at the
-// lava crossing and of chapter two on its stone ferry, beside the same figures
-// for an empty scene; the draw pass on the software canvas and in a real
+// lava crossing, of chapter two on its stone ferry and of chapter three among
+// its machines, beside the same figures for an empty scene; the draw pass on the software canvas and in a real
 // window's accelerated renderer.
 #include <benchmark/benchmark.h>
 
@@ -40,6 +40,17 @@ void on_the_ferry(Forest& game) {
     game.invincible = 1e9f;
 }
 
+// Chapter three: the hero by the second saw and the first fire jet, with the
+// machinery, puzzles and creatures around him running.
+void among_the_machines(Forest& game) {
+    game._select_chapter(3);
+    game._start(false);
+    game.p = {4200, 426};
+    game.grounded = true;
+    game.camera_x = 4200 - 330;
+    game.invincible = 1e9f;
+}
+
 // Only a flat ground to stand on: the cost of the step and the pass themselves.
 void empty_scene(Forest& game) {
     game._start(false);
@@ -59,12 +70,14 @@ void prepare(Forest& game, const benchmark::State& state) {
     switch (state.range(0)) {
         case 0: empty_scene(game); break;
         case 1: at_lava_crossing(game); break;
-        default: on_the_ferry(game); break;
+        case 2: on_the_ferry(game); break;
+        default: among_the_machines(game); break;
     }
 }
 
 const char* scene_name(const benchmark::State& state) {
-    static const char* const NAMES[] = {"empty scene", "chapter one, lava crossing", "chapter two, on the ferry"};
+    static const char* const NAMES[] = {"empty scene", "chapter one, lava crossing", "chapter two, on the ferry",
+                                        "chapter three, among the machines"};
     return NAMES[state.range(0)];
 }
 
@@ -78,7 +91,7 @@ void fixed_step(benchmark::State& state) {
     }
     state.SetLabel(scene_name(state));
 }
-BENCHMARK(fixed_step)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fixed_step)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void draw_pass_software(benchmark::State& state) {
     platform::Headless headless;
@@ -93,7 +106,7 @@ void draw_pass_software(benchmark::State& state) {
     }
     state.SetLabel(scene_name(state));
 }
-BENCHMARK(draw_pass_software)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(draw_pass_software)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Needs a display: run under Xvfb where there is none (./dev bench does).
 void draw_pass_window(benchmark::State& state) {
@@ -118,7 +131,7 @@ void draw_pass_window(benchmark::State& state) {
     }
     state.SetLabel(scene_name(state));
 }
-BENCHMARK(draw_pass_window)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(draw_pass_window)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The hero running and jumping through a field of 31 platforms.
 void movement_step_31_platforms(benchmark::State& state) {
