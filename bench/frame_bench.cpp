@@ -1,7 +1,7 @@
 // Frame-time benchmarks: the fixed step and the draw pass of chapter one at the
 // lava crossing, of chapter two on its stone ferry and of chapter three among
-// its machines, beside the same figures for an empty scene; the draw pass on the software canvas and in a real
-// window's accelerated renderer.
+// its machines, beside the same figures for an empty scene; the draw pass on
+// the software canvas and in a real window's accelerated renderer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
