@@ -161,6 +161,12 @@ TEST(ScreenPictures, MatchTheirReferencesInBothLanguages) {
         {"story-5.5s", [](Forest& g) { g._begin_story(), g.intro_time = 5.5f; }},
         {"story-8s", [](Forest& g) { g._begin_story(), g.intro_time = 8; }},
         {"celebration", [](Forest& g) { g._start(false), g.mode = Mode::victory, g.victory_time = 0.4f; }},
+        {"title-card-pass", [](Forest& g) { g._select_chapter(2), g._begin_story(), g.intro_time = 2; }},
+        {"title-card-mill", [](Forest& g) { g._select_chapter(3), g._begin_story(), g.intro_time = 2; }},
+        {"complete-pass", [](Forest& g) {
+             g._select_chapter(2), g._start(false), g.message_timer = 0, g.elapsed = 310, g.total_gold = 1100,
+                 g.enemy_kills = 30, g.secrets = 2, g.gold = 120, g.mode = Mode::complete;
+         }},
     };
     for (const char* language : {"tr", "en"}) {
         for (const Shot& shot : shots) {
