@@ -57,6 +57,9 @@ ShopLayout shop_layout(int chapter) {
 }
 }  // namespace
 
+constexpr float BUTTON_TEXT_SIZE = 20;
+constexpr float BUTTON_TEXT_MARGIN = 16;
+
 void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::string_view title, bool primary) const {
     auto it = std::find_if(buttons.begin(), buttons.end(), [&](const auto& entry) { return entry.first == key; });
     if (it != buttons.end()) {
@@ -67,8 +70,15 @@ void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::str
     _panel(canvas, rect, primary ? GOLD : BUTTON_FILL, primary ? GOLD : BUTTON_BORDER);
     const std::string english = language == "en" ? _localize(title) : std::string();
     const std::string_view shown = language == "en" ? std::string_view(english) : title;
-    const float width = canvas.measure_text(shown, 20, font);
-    canvas.text({rect.x + (rect.w - width) / 2, rect.y + rect.h / 2 + 7}, shown, 20, primary ? INK : CREAM, font);
+    // A title too long for its button is set smaller rather than spill over the border.
+    float size = BUTTON_TEXT_SIZE;
+    float width = canvas.measure_text(shown, size, font);
+    if (width > rect.w - BUTTON_TEXT_MARGIN) {
+        size *= (rect.w - BUTTON_TEXT_MARGIN) / width;
+        width = canvas.measure_text(shown, size, font);
+    }
+    canvas.text({rect.x + (rect.w - width) / 2, rect.y + rect.h / 2 + 7 * size / BUTTON_TEXT_SIZE}, shown, size,
+                primary ? INK : CREAM, font);
 }
 
 void Forest::_mode_screen(Canvas& canvas) const {

@@ -161,6 +161,7 @@ TEST(ScreenPictures, MatchTheirReferencesInBothLanguages) {
         {"story-5.5s", [](Forest& g) { g._begin_story(), g.intro_time = 5.5f; }},
         {"story-8s", [](Forest& g) { g._begin_story(), g.intro_time = 8; }},
         {"celebration", [](Forest& g) { g._start(false), g.mode = Mode::victory, g.victory_time = 0.4f; }},
+        {"title-pass", [](Forest& g) { g._select_chapter(2); }},
         {"title-card-pass", [](Forest& g) { g._select_chapter(2), g._begin_story(), g.intro_time = 2; }},
         {"title-card-mill", [](Forest& g) { g._select_chapter(3), g._begin_story(), g.intro_time = 2; }},
         {"complete-pass", [](Forest& g) {
