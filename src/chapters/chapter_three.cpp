@@ -102,17 +102,9 @@ void ChapterThree::initialize(const platform::Files& files) {
     background_ = platform::Image::load_packaged(files.resource_path(BACKGROUND));
     atlas_ = platform::Image::load_packaged(files.resource_path(CREATURES));
     if (!atlas_) return;
-    const float cell_w = float(atlas_->width() / 2);
-    const float top_h = std::floor(float(atlas_->height()) * TOP_ROW_SHARE);
-    for (int frame = 0; frame < FRAMES; ++frame) {
-        const bool top = frame < 2;
-        const Rect cell{float(frame % 2) * cell_w, top ? 0 : top_h, cell_w, top ? top_h : float(atlas_->height()) - top_h};
-        Rect box = atlas_->alpha_bounds(cell, TRIM_STEP, TRIM_ALPHA);
-        if (box.empty()) box = cell;
-        box.w += TRIM_WIDENING;
-        box.h += TRIM_WIDENING;
-        regions_[size_t(frame)] = box;
-    }
+    const auto cells = two_row_cells(*atlas_, TOP_ROW_SHARE);
+    for (size_t frame = 0; frame < FRAMES; ++frame)
+        regions_[frame] = trim_widened(*atlas_, cells[frame], TRIM_STEP, TRIM_ALPHA, TRIM_WIDENING);
     alert_atlas_ = red_eyed(*atlas_);
 }
 

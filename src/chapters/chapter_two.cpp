@@ -104,16 +104,9 @@ void ChapterTwo::initialize(const platform::Files& files) {
             bounds_[size_t(sheet)].fill(stone_bounds(*image));
             continue;
         }
-        const float cell_w = float(image->width() / 2);
-        const float cell_h = float(image->height() / 2);
-        for (int frame = 0; frame < FRAMES; ++frame) {
-            const Rect cell{float(frame % 2) * cell_w, float(frame / 2) * cell_h, cell_w, cell_h};
-            Rect box = image->alpha_bounds(cell, TRIM_STEP, CREATURE_ALPHA);
-            if (box.empty()) box = cell;
-            box.w += CREATURE_WIDENING;
-            box.h += CREATURE_WIDENING;
-            bounds_[size_t(sheet)][size_t(frame)] = box;
-        }
+        const auto cells = two_row_cells(*image, 0.5f);
+        for (size_t frame = 0; frame < FRAMES; ++frame)
+            bounds_[size_t(sheet)][frame] = trim_widened(*image, cells[frame], TRIM_STEP, CREATURE_ALPHA, CREATURE_WIDENING);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "chapters/mill_hardware.h"
 
+#include "core/forest_art.h"
+
 #include <cmath>
 
 namespace batu {
@@ -21,11 +23,7 @@ void MillHardware::initialize(const platform::Files& files) {
         const bool top = i < COLUMNS;
         const Rect cell{float(i % COLUMNS) * cell_w, top ? 0 : top_h, cell_w,
                         top ? top_h : float(image_->height()) - top_h};
-        Rect box = image_->alpha_bounds(cell, TRIM_STEP, TRIM_ALPHA);
-        if (box.empty()) box = cell;
-        box.w += TRIM_WIDENING;
-        box.h += TRIM_WIDENING;
-        bounds_[size_t(i)] = box;
+        bounds_[size_t(i)] = trim_widened(*image_, cell, TRIM_STEP, TRIM_ALPHA, TRIM_WIDENING);
     }
 }
 

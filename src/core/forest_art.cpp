@@ -91,6 +91,14 @@ std::array<Rect, 4> two_row_cells(const platform::Image& image, float top_fracti
     return {{{0, 0, w, top}, {w, 0, w, top}, {0, top, w, bottom}, {w, top, w, bottom}}};
 }
 
+Rect trim_widened(const platform::Image& image, Rect cell, int step, float threshold, float widening) {
+    Rect box = image.alpha_bounds(cell, step, threshold);
+    if (box.empty()) return cell;
+    box.w += widening;
+    box.h += widening;
+    return box;
+}
+
 ForestArt load_forest_art(const platform::Files& files) {
     ForestArt art;
     art.sprites = load(files, "assets/sprites-v2.png");

@@ -81,6 +81,10 @@ void prepare_forest_bounds(ForestArt& art);
 // The cells of a sheet of two columns whose top row takes `top_fraction` of the height.
 std::array<Rect, 4> two_row_cells(const platform::Image& image, float top_fraction);
 
+// The box of a cell's pixels above `threshold` (every `step`-th pixel), grown
+// by `widening` in width and height; the whole cell when it is empty.
+Rect trim_widened(const platform::Image& image, Rect cell, int step, float threshold, float widening);
+
 // A trimmed region drawn `height` high with its proportions kept, its bottom
 // centre at `bottom`, mirrored when `flip`.
 void draw_trimmed(platform::Canvas& canvas, const ImageRef& image, Rect region, Vec2 bottom, float height, bool flip,
