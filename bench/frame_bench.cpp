@@ -163,6 +163,28 @@ void prepare_forest_bounds(benchmark::State& state) {
 }
 BENCHMARK(prepare_forest_bounds)->Unit(benchmark::kMillisecond);
 
+// A game node's start-up once the pictures are decoded (every later scene):
+// trimming every sheet, tracing the dogs, synthesizing the sounds, building
+// the world.
+void warm_start_up(benchmark::State& state) {
+    platform::Headless headless;
+    benchmark::DoNotOptimize(Forest::create(headless.platform()));
+    for (auto _ : state) benchmark::DoNotOptimize(Forest::create(headless.platform()));
+}
+BENCHMARK(warm_start_up)->Unit(benchmark::kMillisecond);
+
+// Decoding the pictures of the pass and the mill, as the first start-up does.
+void decode_pass_and_mill_pictures(benchmark::State& state) {
+    platform::Headless headless;
+    const char* names[] = {"assets/chapter2/ruins-v1.png", "assets/chapter2/stone-v1.png",
+                           "assets/chapter2/ghost-v1.png", "assets/chapter2/cardon-v1.png",
+                           "assets/chapter2/gatekeeper-v1.png", "assets/chapter3/ashen-mill-v1.png",
+                           "assets/chapter3/creatures-v1.png"};
+    for (auto _ : state)
+        for (const char* name : names) benchmark::DoNotOptimize(platform::Image::load(headless.files().resource_path(name)));
+}
+BENCHMARK(decode_pass_and_mill_pictures)->Unit(benchmark::kMillisecond);
+
 // Decoding the forest's pictures from their PNG files, as the first start-up does.
 void decode_forest_pictures(benchmark::State& state) {
     platform::Headless headless;
