@@ -163,6 +163,14 @@ void prepare_forest_bounds(benchmark::State& state) {
 }
 BENCHMARK(prepare_forest_bounds)->Unit(benchmark::kMillisecond);
 
+// The first start-up of the process, decoding every picture (run it alone,
+// `./dev bench --benchmark_filter=cold`, or the pictures are already decoded).
+void cold_start_up(benchmark::State& state) {
+    platform::Headless headless;
+    for (auto _ : state) benchmark::DoNotOptimize(Forest::create(headless.platform()));
+}
+BENCHMARK(cold_start_up)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A game node's start-up once the pictures are decoded (every later scene):
 // trimming every sheet, tracing the dogs, synthesizing the sounds, building
 // the world.

@@ -13,6 +13,7 @@ constexpr const char* CHAPTER_FILE = "chapter.txt";
 // Later switches win: they are tested in this order.
 const std::pair<const char*, int> CHAPTER_SWITCHES[] = {
     {"--chapter-one-menu", 1}, {"--chapter-two-menu", 2}, {"--chapter-three-menu", 3}};
+constexpr const char* PICTURES_FOLDER = "assets";
 }  // namespace
 
 const char* mode_name(Mode mode) {
@@ -56,6 +57,9 @@ void Forest::start_up() {
 }
 
 void Forest::_initialize_modules() {
+    // Every picture the game draws is decoded up front, side by side; the
+    // modules below then find theirs ready.
+    platform::Image::preload_packaged(platform_.files.packaged_files(PICTURES_FOLDER, ".png"));
     mill_hardware.initialize(platform_.files);
     chapter_two.initialize(platform_.files);
     chapter_three.initialize(platform_.files);

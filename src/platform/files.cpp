@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,19 @@ bool Files::remove_dir(const std::string& name) const {
 }
 
 std::string Files::resource_path(const std::string& name) const { return resource_dir_ + name; }
+
+std::vector<std::string> Files::packaged_files(const std::string& folder, const std::string& extension) const {
+    std::vector<std::string> found;
+    if (!safe_relative(folder)) return found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(resource_path(folder), error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string path = it->path().string();
+        if (it->is_regular_file(error) && path.ends_with(extension)) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 std::optional<std::string> Files::read_resource(const std::string& name) const {
     if (!safe_relative(name)) return std::nullopt;

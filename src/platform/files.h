@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace batu::platform {
 
@@ -34,6 +35,8 @@ public:
 
     // Packaged resources, by their game names ("assets/sprites-v2.png").
     std::string resource_path(const std::string& name) const;
+    // Every packaged file under `folder` whose name ends in `extension`, as full paths.
+    std::vector<std::string> packaged_files(const std::string& folder, const std::string& extension) const;
     std::optional<std::string> read_resource(const std::string& name) const;
 
 private:

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace batu::platform {
 
@@ -22,6 +24,14 @@ Color unpack(uint32_t argb) {
             float(argb >> 24) / 255.0f};
 }
 
+// Packaged pictures by path, decoded once per process; only the main thread touches it.
+std::map<std::string, std::shared_ptr<const Image>>& packaged() {
+    static std::map<std::string, std::shared_ptr<const Image>> decoded;
+    return decoded;
+}
+
+constexpr unsigned MAX_DECODERS = 8;
+
 }  // namespace
 
 Image::Image(int width, int height, std::vector<uint32_t> pixels)
@@ -31,12 +41,38 @@ Image::Image(int width, int height, std::vector<uint32_t> pixels)
 }
 
 std::shared_ptr<const Image> Image::load_packaged(const std::string& path) {
-    static std::map<std::string, std::shared_ptr<const Image>> decoded;
+    auto& decoded = packaged();
     auto it = decoded.find(path);
     if (it != decoded.end()) return it->second;
     std::shared_ptr<const Image> image = load(path);
     if (image) decoded.emplace(path, image);
     return image;
+}
+
+void Image::preload_packaged(const std::vector<std::string>& paths) {
+    auto& decoded = packaged();
+    std::vector<std::string> missing;
+    for (const std::string& path : paths)
+        if (!decoded.count(path) && std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
+    if (missing.empty()) return;
+    std::vector<std::shared_ptr<Image>> results(missing.size());
+    std::atomic<size_t> next{0};
+    const auto decode = [&] {
+        for (size_t i = next++; i < missing.size(); i = next++) results[i] = load(missing[i]);
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, MAX_DECODERS);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers && i < missing.size(); ++i) {
+        try {
+            threads.emplace_back(decode);
+        } catch (const std::system_error&) {
+            break;  // no threads here (the web build): this thread decodes the rest
+        }
+    }
+    decode();
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (results[i]) decoded.emplace(missing[i], std::move(results[i]));
 }
 
 std::shared_ptr<Image> Image::load(const std::string& path) {

@@ -23,6 +23,9 @@ public:
     // A packaged picture, decoded once per process and shared by every scene
     // that draws it (they never change it).
     static std::shared_ptr<const Image> load_packaged(const std::string& path);
+    // Decodes the packaged pictures not decoded yet, several at once, so the
+    // first start-up waits for the slowest picture rather than for all in turn.
+    static void preload_packaged(const std::vector<std::string>& paths);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -65,5 +65,17 @@ TEST_F(FilesTest, ReadsPackagedResources) {
     EXPECT_FALSE(files->read_resource("assets/missing.png"));
 }
 
+TEST_F(FilesTest, ListsPackagedFilesByFolderAndEnding) {
+    for (const char* name : {"assets/b.png", "assets/chapter2/a.png", "assets/notes.json", "other/c.png"}) {
+        fs::create_directories((root / "res" / name).parent_path());
+        ASSERT_TRUE(write_file_atomically((root / "res" / name).string(), "x"));
+    }
+    EXPECT_EQ(files->packaged_files("assets", ".png"),
+              (std::vector<std::string>{files->resource_path("assets/b.png"), files->resource_path("assets/chapter2/a.png")}))
+        << "full paths, the same a load is given, in order";
+    EXPECT_TRUE(files->packaged_files("missing", ".png").empty());
+    EXPECT_TRUE(files->packaged_files("../res/assets", ".png").empty()) << "nothing outside the resources";
+}
+
 }  // namespace
 }  // namespace batu::platform

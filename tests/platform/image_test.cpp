@@ -101,5 +101,29 @@ TEST_F(ImageFileTest, SavedPngLoadsBackTheSamePixels) {
     EXPECT_NE(loaded->id(), original.id());
 }
 
+TEST_F(ImageFileTest, PreloadedPicturesAreTheOnesLaterLoadsGet) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        const auto path = (dir_ / ("picture-" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(Image(3 + i, 2, std::vector<uint32_t>(size_t(3 + i) * 2, 0xff336699)).save_png(path));
+        paths.push_back(path);
+    }
+    const auto broken = (dir_ / "broken.png").string();
+    std::ofstream(broken) << "not a picture at all";
+    paths.push_back(broken);
+    paths.push_back(paths[0]);  // listed twice, decoded once
+
+    Image::preload_packaged(paths);
+    for (int i = 0; i < 12; ++i) {
+        const auto first = Image::load_packaged(paths[size_t(i)]);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->width(), 3 + i) << "each path keeps its own picture";
+        // Rewriting the file changes nothing: the decoded picture is kept.
+        ASSERT_TRUE(Image(1, 1, {0xff000000}).save_png(paths[size_t(i)]));
+        EXPECT_EQ(Image::load_packaged(paths[size_t(i)]), first);
+    }
+    EXPECT_EQ(Image::load_packaged(broken), nullptr);
+}
+
 }  // namespace
 }  // namespace batu::platform
