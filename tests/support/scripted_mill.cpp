@@ -153,9 +153,7 @@ void ScriptedPlayer::cross_the_mill(MillOutcome& outcome) {
     if (g.mode == Mode::victory) {
         hold({});
     } else if (g.boss_defeated) {
-        const Loot* purse = nullptr;
-        for (const Loot& drop : g.loot)
-            if (drop.source == int(g.enemies.size())) purse = &drop;
+        const Loot* purse = boss_purse(g);
         const float target = purse ? purse->p.x : g.SHOP_DOOR_X;
         hold({target > g.p.x + HERO_WIDTH / 2 ? Key::right : Key::left});
     } else if (g.crossing_done) {
@@ -180,8 +178,7 @@ ScriptedPlayer::MillOutcome ScriptedPlayer::play_the_mill(int step_limit) {
         game_.step_only();
     }
     hold({});
-    outcome.purse_collected =
-        std::find(g.collected_loot.begin(), g.collected_loot.end(), int(g.enemies.size())) != g.collected_loot.end();
+    outcome.purse_collected = purse_collected(g);
     return outcome;
 }
 

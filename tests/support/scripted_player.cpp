@@ -64,6 +64,16 @@ bool same_ground_span(float a, float b) {
 }
 }  // namespace
 
+const Loot* boss_purse(const Forest& g) {
+    for (const Loot& drop : g.loot)
+        if (drop.source == int(g.enemies.size())) return &drop;
+    return nullptr;
+}
+
+bool purse_collected(const Forest& g) {
+    return std::find(g.collected_loot.begin(), g.collected_loot.end(), int(g.enemies.size())) != g.collected_loot.end();
+}
+
 void ScriptedPlayer::hold(std::set<Key> keys) {
     for (Key key : held_)
         if (!keys.count(key)) game_.release(key);
@@ -230,9 +240,7 @@ ScriptedPlayer::Outcome ScriptedPlayer::play_to_boss_purse(int step_limit, Route
         if (g.mode == Mode::victory) {
             hold({});
         } else if (g.boss_defeated) {
-            const Loot* purse = nullptr;
-            for (const Loot& drop : g.loot)
-                if (drop.source == int(g.enemies.size())) purse = &drop;
+            const Loot* purse = boss_purse(g);
             if (!purse) break;
             hold({purse->p.x > g.p.x + 14 ? Key::right : Key::left});
         } else if (g.crossing_done && g.p.y < ON_THE_LEDGE) {
@@ -254,8 +262,7 @@ ScriptedPlayer::Outcome ScriptedPlayer::play_to_boss_purse(int step_limit, Route
         game_.step_only();
     }
     hold({});
-    outcome.purse_collected =
-        std::find(g.collected_loot.begin(), g.collected_loot.end(), int(g.enemies.size())) != g.collected_loot.end();
+    outcome.purse_collected = purse_collected(g);
     return outcome;
 }
 

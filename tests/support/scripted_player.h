@@ -8,6 +8,10 @@
 
 namespace batu::testing {
 
+// The boss's purse while it lies in the world, and whether it was picked up.
+const Loot* boss_purse(const Forest& g);
+bool purse_collected(const Forest& g);
+
 class ScriptedPlayer {
 public:
     explicit ScriptedPlayer(HeadlessGame& game) : game_(game) {}
