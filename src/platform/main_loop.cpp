@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/input_event.h"
 #include "platform/window.h"
 
@@ -27,29 +31,50 @@ int FixedStepClock::advance(double seconds) {
     return steps;
 }
 
-void run_main_loop(Window& window, LoopClient& client) {
+namespace {
+
+struct Loop {
+    Window& window;
+    LoopClient& client;
     FixedStepClock clock;
-    const double frequency = double(SDL_GetPerformanceFrequency());
+    double frequency = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    while (client.running()) {
-        for (const InputEvent& event : window.poll_events()) client.handle(event);
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const int steps = clock.advance(double(now - last) / frequency);
-        last = now;
-        bool drawn = false;
-        for (int i = 0; i < steps && client.running(); ++i) {
-            if (client.step()) {
-                window.canvas().begin_frame();
-                client.draw(window.canvas());
-                drawn = true;
-            }
-        }
-        if (drawn) {
-            window.present();
-        } else {
-            SDL_Delay(1);
+};
+
+// Input, the steps real time asks for, and the picture of the last one;
+// false when nothing was drawn.
+bool run_frame(Loop& loop) {
+    for (const InputEvent& event : loop.window.poll_events()) loop.client.handle(event);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const int steps = loop.clock.advance(double(now - loop.last) / loop.frequency);
+    loop.last = now;
+    bool drawn = false;
+    for (int i = 0; i < steps && loop.client.running(); ++i) {
+        if (loop.client.step()) {
+            loop.window.canvas().begin_frame();
+            loop.client.draw(loop.window.canvas());
+            drawn = true;
         }
     }
+    if (drawn) loop.window.present();
+    return drawn;
 }
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one frame per animation frame, and main never
+// returns, so the window and the game outlive it.
+void run_main_loop(Window& window, LoopClient& client) {
+    static Loop loop{window, client};
+    emscripten_set_main_loop_arg([](void* state) { run_frame(*static_cast<Loop*>(state)); }, &loop, 0, 1);
+}
+#else
+void run_main_loop(Window& window, LoopClient& client) {
+    Loop loop{window, client};
+    while (client.running())
+        if (!run_frame(loop)) SDL_Delay(1);
+}
+#endif
 
 }  // namespace batu::platform

@@ -3,6 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace batu::platform {
 
@@ -27,6 +32,48 @@ Features Process::detect_features() {
     features.web = os == "Emscripten";
     features.touch_screen = SDL_GetNumTouchDevices() > 0;
     return features;
+}
+
+std::map<std::string, std::string> Process::page_query() {
+#ifdef __EMSCRIPTEN__
+    return parse_query(emscripten_run_script_string("window.location.search"));
+#else
+    return {};
+#endif
+}
+
+namespace {
+std::string percent_decoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::map<std::string, std::string> Process::parse_query(const std::string& search) {
+    std::map<std::string, std::string> query;
+    size_t at = search.starts_with("?") ? 1 : 0;
+    while (at < search.size()) {
+        size_t end = search.find('&', at);
+        if (end == std::string::npos) end = search.size();
+        const std::string pair = search.substr(at, end - at);
+        const size_t equals = pair.find('=');
+        const std::string key = percent_decoded(pair.substr(0, equals));
+        if (!key.empty()) query.emplace(key, equals == std::string::npos ? "" : percent_decoded(pair.substr(equals + 1)));
+        at = end + 1;
+    }
+    return query;
 }
 
 bool Process::has_argument(const std::string& arg) const {

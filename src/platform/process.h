@@ -35,6 +35,10 @@ public:
     // The settings the build was made with, and the features of this machine.
     static ProjectSettings build_settings();
     static Features detect_features();
+    // The query parameters of the page the game runs in; empty off the web.
+    static std::map<std::string, std::string> page_query();
+    // "?a=1&b=x%20y" as {a: 1, b: "x y"}; the leading "?" is optional.
+    static std::map<std::string, std::string> parse_query(const std::string& search);
 
     const std::vector<std::string>& arguments() const { return arguments_; }
     bool has_argument(const std::string& arg) const;

@@ -30,6 +30,17 @@ TEST(Process, SceneRequestIsTakenOnce) {
     EXPECT_FALSE(process.query_parameter("host"));
 }
 
+TEST(Process, ReadsThePageQueryLikeABrowser) {
+    const auto query = Process::parse_query("?lang=en&name=Bat%C4%B1+Han&flag&=lost&x=1%2");
+    EXPECT_EQ(query.at("lang"), "en");
+    EXPECT_EQ(query.at("name"), "Batı Han") << "percent escapes and plus signs decoded";
+    EXPECT_EQ(query.at("flag"), "");
+    EXPECT_EQ(query.at("x"), "1%2") << "a broken escape stays as written";
+    EXPECT_EQ(query.count(""), 0u);
+    EXPECT_TRUE(Process::parse_query("").empty());
+    EXPECT_TRUE(Process::page_query().empty()) << "there is no page off the web";
+}
+
 TEST(FixedStepClock, SpendsRealTimeInWholeStepsAndDropsLongStalls) {
     FixedStepClock clock;
     EXPECT_EQ(clock.advance(STEP_SECONDS * 0.5), 0);
