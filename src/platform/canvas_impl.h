@@ -33,7 +33,7 @@ inline constexpr int IMAGE_PAD = 5;
 
 // Rendered strings share atlas pages of this size; the least recently used
 // page is emptied when all are full.
-inline constexpr int PAGE_SIZE = 1024;
+inline constexpr int ATLAS_PAGE_SIZE = 1024;
 inline constexpr size_t MAX_PAGES = 8;
 inline constexpr int PAGE_WHITE = 4;  // white square in each page's top-left corner
 // Strings too big for a page get their own texture, dropped after this many

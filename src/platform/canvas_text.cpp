@@ -79,8 +79,8 @@ bool Canvas::Impl::place_in_page(int w, int h, int& page, int& x, int& y) {
         return true;
     };
 
-    const int page_w = max_texture_w ? std::min(PAGE_SIZE, max_texture_w) : PAGE_SIZE;
-    const int page_h = max_texture_h ? std::min(PAGE_SIZE, max_texture_h) : PAGE_SIZE;
+    const int page_w = max_texture_w ? std::min(ATLAS_PAGE_SIZE, max_texture_w) : ATLAS_PAGE_SIZE;
+    const int page_h = max_texture_h ? std::min(ATLAS_PAGE_SIZE, max_texture_h) : ATLAS_PAGE_SIZE;
     if (w > page_w || shelf_h > page_h - PAGE_WHITE) return false;
 
     for (size_t i = 0; i < pages.size(); ++i) {
