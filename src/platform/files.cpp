@@ -13,6 +13,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace batu::platform {
@@ -43,8 +47,26 @@ Files::Files(std::string data_dir, std::string resource_dir)
     fs::create_directories(data_dir_, ec);
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// The page mounts the browser's storage here before the game starts (web/storage.js).
+constexpr const char* BROWSER_DATA_DIR = "/batu-data/";
+#endif
+
+// A change to the player's folder is handed on to the browser's storage at once.
+bool stored(bool changed) {
+#ifdef __EMSCRIPTEN__
+    if (changed) EM_ASM({ if (Module.batuFlush) Module.batuFlush(); });
+#endif
+    return changed;
+}
+}  // namespace
+
 std::string Files::default_data_dir() {
     if (const char* dir = std::getenv("BATU_DATA_DIR"); dir && *dir) return dir;
+#ifdef __EMSCRIPTEN__
+    return BROWSER_DATA_DIR;
+#else
     std::string result;
     if (char* pref = SDL_GetPrefPath("Batu", "batu")) {
         result = pref;
@@ -52,6 +74,7 @@ std::string Files::default_data_dir() {
     }
     if (result.empty()) result = "./batu-data/";
     return result;
+#endif
 }
 
 std::string Files::default_resource_dir() {
@@ -79,26 +102,26 @@ std::optional<std::string> Files::read_text(const std::string& name) const {
 
 bool Files::write_text(const std::string& name, const std::string& text) const {
     if (!safe_relative(name)) return false;
-    return write_file_atomically(path(name), text);
+    return stored(write_file_atomically(path(name), text));
 }
 
 bool Files::remove(const std::string& name) const {
     std::error_code ec;
-    return safe_relative(name) && fs::remove(path(name), ec);
+    return stored(safe_relative(name) && fs::remove(path(name), ec));
 }
 
 bool Files::make_dir(const std::string& name) const {
     if (!safe_relative(name)) return false;
     std::error_code ec;
     fs::create_directories(path(name), ec);
-    return fs::is_directory(path(name), ec);
+    return stored(fs::is_directory(path(name), ec));
 }
 
 bool Files::remove_dir(const std::string& name) const {
     if (!safe_relative(name)) return false;
     std::error_code ec;
     fs::remove_all(path(name), ec);
-    return !ec;
+    return stored(!ec);
 }
 
 std::string Files::resource_path(const std::string& name) const { return resource_dir_ + name; }
