@@ -338,4 +338,9 @@ float ChapterThree::jet_phase(float jet_x) const {
 
 bool ChapterThree::jet_burning(float jet_x) const { return jet_phase(jet_x) > JET_BURN_FROM; }
 
+bool ChapterThree::jet_sputtering(float jet_x) const {
+    const float phase = jet_phase(jet_x);
+    return phase > JET_SPUTTER_FROM && phase <= JET_BURN_FROM;
+}
+
 }  // namespace batu

@@ -58,6 +58,8 @@ public:
     Vec2 saw_position(int saw) const;
     float jet_phase(float jet_x) const;
     bool jet_burning(float jet_x) const;
+    // The warning before a jet burns.
+    bool jet_sputtering(float jet_x) const;
 
     const std::shared_ptr<const platform::Image>& background() const { return background_; }
     const std::shared_ptr<const platform::Image>& atlas() const { return atlas_; }

@@ -42,7 +42,6 @@ constexpr float NOZZLE_Y = 464;
 constexpr float FLAME_BASE_Y = 456;
 constexpr float SPUTTER_Y = 452;
 constexpr Color SPUTTER_TINT{1, 0.7f, 0.4f, 0.8f};
-constexpr float JET_SPUTTER_FROM = 1.25f;
 
 constexpr float WARDEN_HEIGHT = 151;
 constexpr float WHEEL_HEIGHT = 96;
@@ -109,11 +108,10 @@ void ChapterThree::draw_machines(platform::Canvas& canvas) const {
         g.mill_hardware.draw(canvas, MillHardware::SAW_BLADE, saw_position(i), SAW_HEIGHT, clock * SAW_SPIN);
     for (float x : am::JET_XS) {
         g.mill_hardware.draw(canvas, MillHardware::JET_NOZZLE, {x + 16, NOZZLE_Y}, NOZZLE_HEIGHT);
-        const float phase = jet_phase(x);
         if (jet_burning(x)) {
             const float h = 87 + std::sin(clock * 13 + x) * 4;
             g.mill_hardware.draw(canvas, MillHardware::FLAME, {x + 16, FLAME_BASE_Y - h / 2}, h);
-        } else if (phase > JET_SPUTTER_FROM) {
+        } else if (jet_sputtering(x)) {
             g.mill_hardware.draw(canvas, MillHardware::FLAME, {x + 16, SPUTTER_Y}, 10 + std::sin(clock * 14) * 2, 0,
                                  SPUTTER_TINT);
         }
