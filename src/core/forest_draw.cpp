@@ -1,14 +1,12 @@
 // The draw pass: the whole screen from the state, in a fixed layer order.
 // It reads the game and fills the button registry; nothing else changes.
 #include <cmath>
-#include <numbers>
 
 #include "core/forest.h"
 
 namespace batu {
 
 namespace {
-constexpr float PI = std::numbers::pi_v<float>;
 constexpr float PARTICLE_SIZE = 4;
 
 constexpr float BACKGROUND_HEIGHT = 580;
