@@ -29,27 +29,22 @@ void at_lava_crossing(Forest& game) {
     game._notice("Aşağı: halkayı bırak", 1e9f);
 }
 
-// Chapter two: the hero riding the stone platform over the chasm, with the
-// cardons, bats and ghosts on both banks awake.
-void on_the_ferry(Forest& game) {
-    game._select_chapter(2);
+// A chapter started afresh with the hero standing at `at`, the camera on him
+// and nothing able to hurt him, so every creature near him stays awake.
+void standing_in_chapter(Forest& game, int chapter, batu::Vec2 at) {
+    game._select_chapter(chapter);
     game._start(false);
-    game.p = {7080, 326};
+    game.p = at;
     game.grounded = true;
-    game.camera_x = 7080 - 330;
+    game.camera_x = at.x - 330;
     game.invincible = 1e9f;
 }
 
-// Chapter three: the hero by the second saw and the first fire jet, with the
-// machinery, puzzles and creatures around him running.
-void among_the_machines(Forest& game) {
-    game._select_chapter(3);
-    game._start(false);
-    game.p = {4200, 426};
-    game.grounded = true;
-    game.camera_x = 4200 - 330;
-    game.invincible = 1e9f;
-}
+// Chapter two: the hero riding the stone platform over the chasm.
+void on_the_ferry(Forest& game) { standing_in_chapter(game, 2, {7080, 326}); }
+
+// Chapter three: the hero by the second saw and the first fire jet.
+void among_the_machines(Forest& game) { standing_in_chapter(game, 3, {4200, 426}); }
 
 // Only a flat ground to stand on: the cost of the step and the pass themselves.
 void empty_scene(Forest& game) {
