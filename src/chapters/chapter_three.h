@@ -89,6 +89,7 @@ private:
     void run_hazards();
     void run_slam(float dt);
     void lay_out_enemies() const;
+    void draw_seals(platform::Canvas& canvas) const;
     void draw_puzzles(platform::Canvas& canvas) const;
     void draw_machines(platform::Canvas& canvas) const;
 

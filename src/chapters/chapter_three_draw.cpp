@@ -44,6 +44,11 @@ constexpr float SPUTTER_Y = 452;
 constexpr Color SPUTTER_TINT{1, 0.7f, 0.4f, 0.8f};
 
 constexpr float WARDEN_HEIGHT = 151;
+
+// Only what lies near the screen is drawn: single machines, and the two
+// puzzles' wider scenes.
+constexpr float THING_REACH = 560;
+constexpr float PUZZLE_REACH = 760;
 constexpr float WHEEL_HEIGHT = 96;
 constexpr float WHEEL_SPIN = 0.65f;
 }  // namespace
@@ -68,7 +73,7 @@ void ChapterThree::draw_world(platform::Canvas& canvas) const {
     draw_machines(canvas);
 }
 
-void ChapterThree::draw_puzzles(platform::Canvas& canvas) const {
+void ChapterThree::draw_seals(platform::Canvas& canvas) const {
     const Forest& g = *game_;
     for (int i = 0; i < 3; ++i) {
         const bool lit = solved[0] || std::find(sequence.begin(), sequence.end(), i) != sequence.end();
@@ -79,9 +84,13 @@ void ChapterThree::draw_puzzles(platform::Canvas& canvas) const {
     canvas.text({2804, 347}, inscription, INSCRIPTION_SIZE, CARVED_LIGHT, g.font);
     canvas.text({2802, 345}, inscription, INSCRIPTION_SIZE, CARVED_DARK, g.font);
     canvas.text({2803, 346}, inscription, INSCRIPTION_SIZE, CARVED_FACE, g.font);
+}
 
+void ChapterThree::draw_puzzles(platform::Canvas& canvas) const {
+    const Forest& g = *game_;
+    if (g._near_view(am::INSCRIPTION.x + am::INSCRIPTION.w / 2, PUZZLE_REACH)) draw_seals(canvas);
     for (int i = 0; i < 2; ++i) {
-        if (!solved[size_t(i)]) continue;
+        if (!solved[size_t(i)] || !g._near_view(reward_position(i).x, THING_REACH)) continue;
         const Vec2 at = reward_position(i);
         if (claimed[size_t(i)]) {
             const auto& empty = g.art.chest_empty;
@@ -92,6 +101,7 @@ void ChapterThree::draw_puzzles(platform::Canvas& canvas) const {
             g._sprite(canvas, CHEST_CLOSED, at, REWARD_CHEST_HEIGHT);
         }
     }
+    if (!g._near_view((LOWER_PORTAL.x + UPPER_PORTAL.x) / 2, PUZZLE_REACH)) return;
     const bool racing = race_left > 0;
     g.fantasy_polish.portal(canvas, LOWER_PORTAL, LOWER_PORTAL_HEIGHT, racing, g.tick);
     g.fantasy_polish.portal(canvas, UPPER_PORTAL, UPPER_PORTAL_HEIGHT, racing || solved[1], g.tick);
@@ -104,9 +114,12 @@ void ChapterThree::draw_puzzles(platform::Canvas& canvas) const {
 
 void ChapterThree::draw_machines(platform::Canvas& canvas) const {
     const Forest& g = *game_;
-    for (int i = 0; i < int(am::SAW_BASES.size()); ++i)
-        g.mill_hardware.draw(canvas, MillHardware::SAW_BLADE, saw_position(i), SAW_HEIGHT, clock * SAW_SPIN);
+    for (int i = 0; i < int(am::SAW_BASES.size()); ++i) {
+        const Vec2 at = saw_position(i);
+        if (g._near_view(at.x, THING_REACH)) g.mill_hardware.draw(canvas, MillHardware::SAW_BLADE, at, SAW_HEIGHT, clock * SAW_SPIN);
+    }
     for (float x : am::JET_XS) {
+        if (!g._near_view(x, THING_REACH)) continue;
         g.mill_hardware.draw(canvas, MillHardware::JET_NOZZLE, {x + 16, NOZZLE_Y}, NOZZLE_HEIGHT);
         if (jet_burning(x)) {
             const float h = 87 + std::sin(clock * 13 + x) * 4;
@@ -119,7 +132,8 @@ void ChapterThree::draw_machines(platform::Canvas& canvas) const {
     if (!g.boss_defeated)
         sprite(canvas, slam_warning ? WARDEN_SLAM : WARDEN, {g.boss_x + 35, am::GROUND_TOP}, WARDEN_HEIGHT, g.boss_dir > 0);
     for (float x : am::WHEELS)
-        g.mill_hardware.draw(canvas, MillHardware::LAUNCH_WHEEL, {x, am::WHEEL_CENTRE_Y}, WHEEL_HEIGHT, clock * WHEEL_SPIN);
+        if (g._near_view(x, THING_REACH))
+            g.mill_hardware.draw(canvas, MillHardware::LAUNCH_WHEEL, {x, am::WHEEL_CENTRE_Y}, WHEEL_HEIGHT, clock * WHEEL_SPIN);
 }
 
 }  // namespace batu

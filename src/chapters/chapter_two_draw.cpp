@@ -40,7 +40,8 @@ constexpr float MIST_REACH = 700;
 constexpr float MIST_RADIUS = 55;
 constexpr Color MIST{0.55f, 0.52f, 0.75f, 0.09f};
 
-// The passage gate, measured from EXIT_GATE_X.
+// The passage gate, measured from EXIT_GATE_X, and drawn only near the screen.
+constexpr float GATE_REACH = 600;
 constexpr Color OPENING{0.05f, 0.04f, 0.12f, 0.64f};
 constexpr float POST_WIDTH = 22;
 constexpr float POST_HEIGHT = 134;
@@ -106,9 +107,8 @@ void ChapterTwo::draw_boss(const Forest& g, platform::Canvas& canvas) const {
 }
 
 void ChapterTwo::atmosphere(const Forest& g, platform::Canvas& canvas) const {
-    const float centre = g.camera_x + platform::CANVAS_WIDTH / 2.0f;
     for (float edge : msp::GAP_EDGES) {
-        if (std::fabs(edge - centre) > MIST_REACH) continue;
+        if (!g._near_view(edge, MIST_REACH)) continue;
         for (int i = 0; i < 4; ++i) {
             const float x = edge + 40 + float(i) * 65 + std::sin(g.tick * 0.4f + float(i)) * 22;
             canvas.circle({x, 525 + float(i) * 9}, MIST_RADIUS, MIST);
@@ -118,6 +118,7 @@ void ChapterTwo::atmosphere(const Forest& g, platform::Canvas& canvas) const {
 
 void ChapterTwo::draw_gate(const Forest& g, platform::Canvas& canvas) const {
     const float x = g.EXIT_GATE_X;
+    if (!g._near_view(x + ARCH_CENTRE.x, GATE_REACH)) return;
     canvas.rect({x + 4, OPENING_TOP, 73, 137}, OPENING);
 
     const auto& stone_image = textures_[STONE];

@@ -238,6 +238,8 @@ public:
     FantasyPolish fantasy_polish;
 
     // --- drawing helpers the chapters share ----------------------------------
+    // Whether a thing at world x lies within `reach` of the screen's centre.
+    bool _near_view(float x, float reach) const;
     void _sprite(platform::Canvas& canvas, int index, Vec2 bottom, float height, bool flip = false,
                  Color tint = WHITE) const;
     void _gold_sprite(platform::Canvas& canvas, Vec2 center, int kind, float height) const;
@@ -464,8 +466,6 @@ protected:
     void _stork(platform::Canvas& canvas) const;
     void _torch(platform::Canvas& canvas) const;
     int _hero_pose() const;
-    // Whether a thing at world x lies within `reach` of the screen's centre.
-    bool _near_view(float x, float reach) const;
     void _boss_bar(platform::Canvas& canvas) const;
     virtual void _mode_screen(platform::Canvas& canvas) const;
     virtual void _pause_menu(platform::Canvas& canvas) const;
