@@ -28,8 +28,9 @@ json Progression::read_json(const std::string& name) const {
 }
 
 json Progression::merge(const json& a, const json& b) {
-    const json& first = a.is_object() ? a : json::object();
-    const json& second = b.is_object() ? b : json::object();
+    static const json NOTHING = json::object();
+    const json& first = a.is_object() ? a : NOTHING;
+    const json& second = b.is_object() ? b : NOTHING;
     json merged = json::object();
     merged["damage"] = std::max(damage_of(first), damage_of(second));
     for (const PowerFlag& flag : POWER_FLAGS)
@@ -41,7 +42,8 @@ json Progression::merge(const json& a, const json& b) {
 std::optional<PowerSnapshot> Progression::completed_loadout(int chapter, int owner) const {
     json result = json::object();
     const json purchases = read_json(purchases_file(owner));
-    if (auto it = purchases.find(std::to_string(chapter)); it != purchases.end() && it->is_object()) result = *it;
+    if (auto it = purchases.find(std::to_string(chapter)); it != purchases.end() && it->is_object() && !it->empty())
+        result = merge(result, *it);
     const std::string base = chapter_base_name(chapter);
     const std::string files[] = {"player-" + std::to_string(owner) + "-" + base + "-save.json", base + "-save.json"};
     for (const std::string& name : files) {
@@ -59,8 +61,7 @@ std::optional<PowerSnapshot> Progression::completed_loadout(int chapter, int own
 void Progression::remember(int chapter, int owner, const PowerSnapshot& powers) const {
     json purchases = read_json(purchases_file(owner));
     const std::string key = std::to_string(chapter);
-    const json old = purchases.contains(key) ? purchases[key] : json::object();
-    purchases[key] = merge(old, to_record(powers));
+    purchases[key] = merge(purchases[key], to_record(powers));
     files_.write_text(purchases_file(owner), purchases.dump());
 }
 

@@ -17,9 +17,9 @@ std::vector<int> completion_list(const platform::Files& files, int owner) {
     std::vector<int> list;
     auto text = files.read_text(completion_file(owner));
     if (!text) return list;
-    nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
-    if (!value.is_array()) return list;
-    for (const auto& item : value)
+    const auto value = parse_json(*text);
+    if (!value || !value->is_array()) return list;
+    for (const auto& item : *value)
         if (item.is_number_integer()) list.push_back(item.get<int>());
     return list;
 }

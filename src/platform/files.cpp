@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -97,7 +96,7 @@ bool Files::exists(const std::string& name) const {
 
 std::optional<std::string> Files::read_text(const std::string& name) const {
     if (!safe_relative(name)) return std::nullopt;
-    return read_file(path(name));
+    return read_file(path(name), MAX_TEXT_BYTES);
 }
 
 bool Files::write_text(const std::string& name, const std::string& text) const {
@@ -144,15 +143,24 @@ std::optional<std::string> Files::read_resource(const std::string& name) const {
     return read_file(resource_path(name));
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> read_file(const std::string& path, size_t limit) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > limit) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // The file may grow while it is read: stop as soon as it passes the limit.
+    std::string text;
+    text.reserve(size_t(size));
+    char chunk[1 << 16];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        text.append(chunk, size_t(in.gcount()));
+        if (text.size() > limit) return std::nullopt;
+    }
     if (in.bad()) return std::nullopt;
-    return text.str();
+    return text;
 }
 
 bool write_file_atomically(const std::string& path, const std::string& text) {

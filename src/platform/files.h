@@ -3,6 +3,7 @@
 // file behind; a missing file reads as empty.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace batu::platform {
 
 class Files {
 public:
+    // The player's files are small records; anything larger is damaged and is
+    // refused unread.
+    static constexpr size_t MAX_TEXT_BYTES = 1 << 20;
+
     // data_dir: where the player's files live (created when missing).
     // resource_dir: the packaged assets folder (holding "assets/...").
     Files(std::string data_dir, std::string resource_dir);
@@ -46,6 +51,7 @@ private:
 
 // Writes through a temporary file in the same folder, flushes, then renames.
 bool write_file_atomically(const std::string& path, const std::string& text);
-std::optional<std::string> read_file(const std::string& path);
+// The whole file, or nothing when it is missing, not a regular file or larger than `limit`.
+std::optional<std::string> read_file(const std::string& path, size_t limit = SIZE_MAX);
 
 }  // namespace batu::platform

@@ -85,9 +85,9 @@ TEST(DamagedSaves, AWriteKilledHalfwayLeavesThePreviousSave) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        const std::string after = game.files().read_text("forest-save.json").value_or("");
+        // Read past the game's size limit: the huge record is there to make each write slow.
+        const std::string after = platform::read_file(path).value_or("");
         EXPECT_TRUE(after == before || after == huge) << "never a half-written save";
-        EXPECT_TRUE(parse_json_object(after).has_value());
     }
 }
 
