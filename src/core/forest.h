@@ -381,6 +381,8 @@ protected:
     // Pieces of a run's start.
     virtual void _lay_out_chapter();
     void _restore_run();
+    int _most_secrets() const;
+    bool _saved_drop_fits(const SavedLoot& drop) const;
     void _queue_cloud_save(const ChapterSave& record);
     void _restore_chapter_modules();
     void _stop_hero_voice();

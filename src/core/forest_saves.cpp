@@ -13,6 +13,16 @@ namespace {
 constexpr float LAVA_LAMP_FIX_FROM = 7800;
 constexpr float LAVA_LAMP = 7600;
 constexpr float KEY_DROP_Y = 447;
+// Far beyond any real run, and small enough that the points sum stays exact.
+constexpr float MAX_RUN_SECONDS = 100 * 3600;
+constexpr int MAX_RUN_COUNT = 999'999;
+
+// A damaged or hand-edited record must still give a run the chapter allows:
+// a number outside its range (NaN included) takes its default.
+template <class T>
+T within(T value, T low, T high, T fallback) {
+    return value >= low && value <= high ? value : fallback;
+}
 
 std::vector<int> listed(size_t count, auto&& chosen) {
     std::vector<int> out;
@@ -43,6 +53,8 @@ void Forest::_read_save() {
         }
     }
     if (auto record = read_json_object(platform_.files, _save_path())) saved = ChapterSave::from_json(*record);
+    // The run belongs to whoever the file belongs to, never to a number read from it.
+    if (saved) saved->run_user = account;
 }
 
 ChapterSave Forest::_save_record(bool complete) const {
@@ -104,11 +116,24 @@ void Forest::_queue_cloud_save(const ChapterSave& record) {
     platform_.files.write_text(_save_path(record.run_user), record.to_json().dump());
 }
 
+int Forest::_most_secrets() const {
+    const int hidden_chests = int(std::count_if(chests.begin(), chests.end(), [](const Chest& c) { return c.hidden; }));
+    // Each hidden chest, the hidden cache and each of the mill's puzzles counts one.
+    const int puzzles = chapter == 3 ? int(ChapterThree::PUZZLE_REWARDS.size()) : 0;
+    return hidden_chests + 1 + puzzles;
+}
+
+bool Forest::_saved_drop_fits(const SavedLoot& d) const {
+    const int sources = int(enemies.size());
+    return within(d.x, 0.0f, WORLD_END, -1.0f) >= 0 && within(d.y, 0.0f, float(platform::CANVAS_HEIGHT), -1.0f) >= 0 &&
+           within(d.kind, 0, 1, -1) >= 0 && within(d.value, 0, maximum_gold, -1) >= 0 &&
+           within(d.source, 0, sources, -1) >= 0;
+}
+
 void Forest::_restore_run() {
     const ChapterSave& s = *saved;
     inherited_powers = s.inherited_powers;
-    gold = s.gold;
-    damage = std::clamp(s.damage, 1, 2);
+    damage = within(s.damage, 1, 2, 1);
     shield = s.shield;
     boots = s.boots;
     long_range = s.long_range;
@@ -116,15 +141,16 @@ void Forest::_restore_run() {
     double_jump = s.double_jump;
     super_magic = s.super_magic;
     flash_boots = s.flash_boots;
-    // A damaged record must still give a run that can be played.
-    gold = std::max(gold, 0);
-    checkpoint = std::clamp(s.checkpoint, START_X, WORLD_END - SIZE.x);
-    secrets = std::max(s.secrets, 0);
-    deaths = std::max(s.deaths, 0);
-    elapsed = std::max(s.elapsed, 0.0f);
-    total_gold = std::max(s.total_gold.value_or(gold), gold);
-    enemy_kills = std::max(s.enemy_kills.value_or(int(s.enemies.size())), 0);
-    lost_hearts = std::max(s.lost_hearts, 0);
+    gold = within(s.gold, 0, maximum_gold, 0);
+    checkpoint = within(s.checkpoint, START_X, WORLD_END - SIZE.x, START_X);
+    secrets = within(s.secrets, 0, _most_secrets(), 0);
+    deaths = within(s.deaths, 0, MAX_RUN_COUNT, 0);
+    elapsed = within(s.elapsed, 0.0f, MAX_RUN_SECONDS, 0.0f);
+    total_gold = within(s.total_gold.value_or(gold), gold, maximum_gold, gold);
+    const int kills_listed = int(std::count_if(s.enemies.begin(), s.enemies.end(),
+                                               [&](int i) { return i >= 0 && i < int(enemies.size()); }));
+    enemy_kills = within(s.enemy_kills.value_or(kills_listed), 0, int(enemies.size()) + 1, kills_listed);
+    lost_hearts = within(s.lost_hearts, 0, MAX_RUN_COUNT, 0);
     timer_started = s.timer_started.value_or(elapsed > 0);
     chapter_finished = s.chapter_finished;
     run_user = s.run_user;
@@ -135,9 +161,10 @@ void Forest::_restore_run() {
     for (size_t i = 0; i < coins.size(); ++i) coins[i].taken = contains(s.coins, int(i));
     for (size_t i = 0; i < chests.size(); ++i) chests[i].open = contains(s.chests, int(i));
     for (size_t i = 0; i < enemies.size(); ++i) enemies[i].dead = contains(s.enemies, int(i));
-    for (int source : s.collected_loot) collected_loot.push_back(source);
+    for (int source : s.collected_loot)
+        if (within(source, 0, int(enemies.size()), -1) >= 0) collected_loot.push_back(source);
     for (const SavedLoot& d : s.loot) {
-        if (!std::isfinite(d.x) || !std::isfinite(d.y)) continue;
+        if (!_saved_drop_fits(d)) continue;
         Loot drop;
         drop.p = {d.x, d.y};
         drop.kind = d.kind;
@@ -153,7 +180,9 @@ void Forest::_restore_run() {
         exit_gate_open = castle_key_owned && s.exit_gate_open.value_or(s.complete);
         exit_gate_animation = exit_gate_open ? 1.0f : 0.0f;
         castle_key_spawned = boss_defeated && !castle_key_owned;
-        castle_key_position = {s.key_x.value_or(boss_start + 35), s.key_y.value_or(KEY_DROP_Y)};
+        const Vec2 dropped_at{boss_start + 35, KEY_DROP_Y};
+        castle_key_position = {within(s.key_x.value_or(dropped_at.x), 0.0f, WORLD_END, dropped_at.x),
+                               within(s.key_y.value_or(dropped_at.y), 0.0f, float(platform::CANVAS_HEIGHT), dropped_at.y)};
         const int boss_source = int(enemies.size());
         std::erase_if(loot, [boss_source](const Loot& drop) { return drop.source == boss_source; });
     }

@@ -49,7 +49,12 @@ TEST(Saves, RecordKeysInTheirOrder) {
 }
 
 TEST(Saves, EachChapterResumesWithItsOwnRun) {
-    Sessions game;
+    // The chapters' own worlds: a resumed run keeps no more gold than its chapter holds.
+    HeadlessGame game;
+    const auto resume = [&](int chapter) {
+        game->_select_chapter(chapter);
+        game->_start(true);
+    };
     game->_start(false);
     game->gold = 333;
     game->checkpoint = 1550;
@@ -61,12 +66,12 @@ TEST(Saves, EachChapterResumesWithItsOwnRun) {
     game->checkpoint = 8700;
     game->_save();
 
-    game.resume(1);
+    resume(1);
     EXPECT_EQ(game->gold, 333);
     EXPECT_FLOAT_EQ(game->checkpoint, 1550);
     EXPECT_FLOAT_EQ(game->p.x, 1550);
     EXPECT_EQ(game->boss_hp, 24);
-    game.resume(2);
+    resume(2);
     EXPECT_EQ(game->gold, 444);
     EXPECT_FLOAT_EQ(game->checkpoint, 8700);
     EXPECT_EQ(game->boss_hp, 64);
