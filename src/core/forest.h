@@ -383,7 +383,6 @@ protected:
     void _handle_mouse_press(Vec2 point);
     // The focus: moved, pressed and sent back by keys and controller buttons.
     bool _button_screen() const;
-    bool _navigates() const;
     void _follow_screen_change();
     void _show_focus();
     void _focus_on(const std::string& key);

@@ -64,7 +64,7 @@ void Forest::handle(const InputEvent& event) {
 
     if (event.type == InputEvent::Type::key_down && !event.repeat) _handle_key_press(event.key);
     if (event.type == InputEvent::Type::pad_down) _handle_pad_press(event);
-    if (stick_push && _navigates()) _move_focus(*stick_push);
+    if (stick_push && _button_screen()) _move_focus(*stick_push);
     switch (event.type) {
         case InputEvent::Type::touch_down:
             focus_shown = false;
@@ -153,7 +153,7 @@ void Forest::_handle_key_press(Key key) {
     } else if (accept_key && _button_screen()) {
         _accept(key == Key::enter);
         swallow();
-    } else if (direction && _navigates()) {
+    } else if (direction && _button_screen()) {
         _move_focus(*direction);
     } else if (mode == Mode::playing && _key_bound_to(key, "up")) {
         jump_buffer = JUMP_BUFFER_SECONDS;
@@ -181,7 +181,7 @@ void Forest::_handle_pad_press(const InputEvent& event) {
         if (button == PadButton::south) jump_buffer = JUMP_BUFFER_SECONDS;
         return;
     }
-    if (const std::optional<Direction> direction = pad_direction(button); direction && _navigates()) {
+    if (const std::optional<Direction> direction = pad_direction(button); direction && _button_screen()) {
         _move_focus(*direction);
     } else if (button == PadButton::east && _button_screen()) {
         _go_back();
@@ -195,11 +195,10 @@ void Forest::_handle_pad_press(const InputEvent& event) {
     }
 }
 
-// Screens with buttons to press by key; the story's lone skip has nowhere to move to.
-bool Forest::_button_screen() const { return _navigates() || mode == Mode::intro; }
-
-bool Forest::_navigates() const {
-    return mode == Mode::title || mode == Mode::paused || mode == Mode::shop || mode == Mode::complete;
+// The screens whose buttons the keyboard and controllers reach.
+bool Forest::_button_screen() const {
+    return mode == Mode::title || mode == Mode::intro || mode == Mode::paused || mode == Mode::shop ||
+           mode == Mode::complete;
 }
 
 int Forest::_screen_id() const { return int(mode) * 2 + (asking_fresh_start ? 1 : 0); }
