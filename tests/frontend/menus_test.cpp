@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "support/headless_game.h"
 #include "support/reference_picture.h"
