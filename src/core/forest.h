@@ -27,6 +27,7 @@
 #include "core/forest_art.h"
 #include "core/records.h"
 #include "core/scene.h"
+#include "frontend/button_focus.h"
 #include "frontend/gamepads.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
@@ -212,7 +213,19 @@ public:
     bool mouse_fire_held = false;
     Vec2 mouse_position{-1, -1};  // where the pointer hovers, for the shop's explanations
     // Registered by the draw pass, in drawing order; the first hit wins.
-    mutable std::vector<std::pair<std::string, Rect>> buttons;
+    mutable ButtonRegistry buttons;
+    // The screen the registry was drawn for (_screen_id), and its last primary
+    // button, where the keyboard's and controller's focus starts.
+    mutable int buttons_screen = -1;
+    mutable std::string first_choice;
+    // The keyboard's and controller's focus on the screen buttons: shown once
+    // a key or controller button is used on a screen, hidden again when the
+    // mouse or a finger takes over.
+    std::string focus_key;  // the button moved to; empty: the screen's first choice
+    bool focus_shown = false;
+    int focus_screen = -1;  // the screen (_screen_id) the focus belongs to
+    // The title asks before a fresh run replaces the run saved at a lamp.
+    bool asking_fresh_start = false;
 
     // --- camera and save ----------------------------------------------------
     float camera_x = 0;
@@ -279,6 +292,12 @@ public:
     std::vector<std::pair<std::string, Rect>> _touch_rects() const;
     std::string _touch_action(Vec2 point) const;
     virtual void _pointer(Vec2 point, int finger);
+    // Which screen is up: the mode, and whether the title is asking about a fresh start.
+    int _screen_id() const;
+    // The button the focus rests on in the frame last drawn; null while that frame shows another screen.
+    const std::pair<std::string, Rect>* _focused_button() const;
+    // The title's start: straight into the story, or first the question when a run is saved.
+    void _start_from_title();
 
     Rect _hero_rect() const;
     virtual Rect _near_climb() const;
@@ -294,7 +313,7 @@ public:
     bool _effects_silent() const;
     void _prepare_music();
     void _check_updates(bool manual);
-    void _open_hub(const std::string& section);
+    virtual void _open_hub(const std::string& section);
     virtual void _continue_chapter();
     void _enter_fourth_chapter(bool resume, bool verified);
     void _enter_final_chapter(bool resume, bool verified);
@@ -360,8 +379,16 @@ protected:
     void _track_held_input(const platform::InputEvent& event);
     bool _key_bound_to(platform::Key key, const std::string& action) const;
     void _handle_key_press(platform::Key key);
-    void _handle_pad_press(platform::PadButton button);
+    void _handle_pad_press(const platform::InputEvent& event);
     void _handle_mouse_press(Vec2 point);
+    // The focus: moved, pressed and sent back by keys and controller buttons.
+    bool _button_screen() const;
+    void _follow_screen_change();
+    void _show_focus();
+    void _focus_on(const std::string& key);
+    void _accept(bool enter_shortcuts);
+    void _go_back();
+    void _move_focus(Direction direction);
     bool _touch_button_available(const std::string& key) const;
     void _press_button(const std::string& key);
 
@@ -437,6 +464,7 @@ protected:
     void _periodic_save();
 
     // The draw pass, in order.
+    void _draw_layers(platform::Canvas& canvas) const;
     virtual void _background(platform::Canvas& canvas) const;
     virtual void _title(platform::Canvas& canvas) const;
     virtual void _intro_scene(platform::Canvas& canvas) const;
@@ -473,6 +501,9 @@ protected:
     virtual void _pause_menu(platform::Canvas& canvas) const;
     void _shop_screen(platform::Canvas& canvas) const;
     virtual void _completion(platform::Canvas& canvas) const;
+    void _fresh_start_question(platform::Canvas& canvas) const;
+    void _focus_ring(platform::Canvas& canvas) const;
+    bool _focus_rests_on(const std::string& key) const;
     std::string _account_label() const;
     void _notice_banner(platform::Canvas& canvas) const;
 
@@ -480,6 +511,8 @@ protected:
 
     platform::Platform platform_;
     std::set<platform::Key> held_keys_;
+    // Keys that pressed something on a screen hold no action until let go.
+    std::set<platform::Key> swallowed_keys_;
     std::map<std::string, std::vector<platform::Key>> action_keys_;
     Gamepads gamepads_;
     std::mt19937 cosmetic_random_{20261230};

@@ -46,6 +46,13 @@ constexpr float LAMP_FLAME_Y = 350;
 
 void Forest::draw(platform::Canvas& canvas) const {
     buttons.clear();
+    first_choice.clear();
+    _draw_layers(canvas);
+    buttons_screen = _screen_id();
+    _focus_ring(canvas);
+}
+
+void Forest::_draw_layers(platform::Canvas& canvas) const {
     _background(canvas);
     switch (mode) {
         case Mode::title: _title(canvas); return;

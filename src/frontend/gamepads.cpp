@@ -1,6 +1,7 @@
 #include "frontend/gamepads.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace batu {
 
@@ -11,11 +12,15 @@ using platform::PadButton;
 bool Gamepads::handle(const InputEvent& event) {
     switch (event.type) {
         case InputEvent::Type::pad_down: buttons_.insert({event.pad, event.pad_button}); return true;
-        case InputEvent::Type::pad_up: buttons_.erase({event.pad, event.pad_button}); return true;
+        case InputEvent::Type::pad_up:
+            buttons_.erase({event.pad, event.pad_button});
+            swallowed_.erase({event.pad, event.pad_button});
+            return true;
         case InputEvent::Type::pad_axis: axes_[{event.pad, event.pad_axis}] = event.axis_value; return true;
         case InputEvent::Type::pad_added: return true;
         case InputEvent::Type::pad_removed:
             std::erase_if(buttons_, [&](const auto& held) { return held.first == event.pad; });
+            std::erase_if(swallowed_, [&](const auto& held) { return held.first == event.pad; });
             std::erase_if(axes_, [&](const auto& axis) { return axis.first.first == event.pad; });
             return true;
         default: return false;
@@ -23,8 +28,8 @@ bool Gamepads::handle(const InputEvent& event) {
 }
 
 bool Gamepads::any_button(std::initializer_list<PadButton> wanted) const {
-    for (const auto& [pad, button] : buttons_)
-        if (std::find(wanted.begin(), wanted.end(), button) != wanted.end()) return true;
+    for (const auto& held : buttons_)
+        if (!swallowed_.count(held) && std::find(wanted.begin(), wanted.end(), held.second) != wanted.end()) return true;
     return false;
 }
 
@@ -51,7 +56,24 @@ bool Gamepads::held(const std::string& action) const {
 
 void Gamepads::release_all() {
     buttons_.clear();
+    swallowed_.clear();
     axes_.clear();
+}
+
+void Gamepads::swallow(int pad, PadButton button) {
+    if (buttons_.count({pad, button})) swallowed_.insert({pad, button});
+}
+
+std::optional<Direction> Gamepads::stick_push(const InputEvent& event) const {
+    if (event.type != InputEvent::Type::pad_axis) return std::nullopt;
+    if (event.pad_axis != PadAxis::left_x && event.pad_axis != PadAxis::left_y) return std::nullopt;
+    const auto before = axes_.find({event.pad, event.pad_axis});
+    const float was = before == axes_.end() ? 0.0f : before->second;
+    const float now = event.axis_value;
+    if (std::fabs(now) <= STICK_THRESHOLD) return std::nullopt;
+    if (std::fabs(was) > STICK_THRESHOLD && (was > 0) == (now > 0)) return std::nullopt;
+    if (event.pad_axis == PadAxis::left_x) return now < 0 ? Direction::left : Direction::right;
+    return now < 0 ? Direction::up : Direction::down;
 }
 
 }  // namespace batu

@@ -1,6 +1,7 @@
-// The screens drawn over the world in chapters one to three: the title, the
-// HUD, the touch overlay, the pause menu, the KISMET shop and the chapter's
-// completion, and the button every one of them is built from.
+// The screens drawn over the world in chapters one to three: the title (and
+// its question before a saved run is replaced), the HUD, the touch overlay,
+// the pause menu, the KISMET shop and the chapter's completion, the button
+// every one of them is built from, and the keyboard's focus ring around it.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,6 +68,7 @@ void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::str
     } else {
         buttons.emplace_back(key, rect);
     }
+    if (primary) first_choice = key;
     _panel(canvas, rect, primary ? GOLD : BUTTON_FILL, primary ? GOLD : BUTTON_BORDER);
     const std::string english = language == "en" ? _localize(title) : std::string();
     const std::string_view shown = language == "en" ? std::string_view(english) : title;
@@ -121,6 +123,22 @@ void Forest::_title(Canvas& canvas) const {
     _button(canvas, "account", {638, 76, 284, 36}, _account_label());
     _button(canvas, "ranking", {638, 120, 137, 36}, "Sıralama");
     _button(canvas, "settings", {785, 120, 137, 36}, "Ayarlar");
+    if (asking_fresh_start) _fresh_start_question(canvas);
+}
+
+// Over the title, the question before a fresh start replaces the saved run.
+// Only its two buttons can be pressed while it shows.
+void Forest::_fresh_start_question(Canvas& canvas) const {
+    buttons.clear();
+    first_choice.clear();
+    canvas.rect({0, 0, W, H}, {0.02f, 0.06f, 0.04f, 0.62f});
+    _panel(canvas, {210, 176, 540, 190}, {0.05f, 0.13f, 0.09f, 0.96f}, Color::hex(0x658557));
+    _center(canvas, 226, _say("Kayıtlı bir oyunun var", "You have a saved run"), 26, CREAM);
+    _center(canvas, 262, _say("Baştan başlarsan son fenerdeki kaydın silinir.",
+                              "Starting over replaces your progress at the last lamp."),
+            16, MINT);
+    _button(canvas, "keep", {250, 290, 224, 50}, _say("Kaydımı koru", "Keep my save"), true);
+    _button(canvas, "start_over", {486, 290, 224, 50}, _say("Baştan başla", "Start over"));
 }
 
 // Where the castle key shows while the hero carries it through the pass.
@@ -241,7 +259,8 @@ void Forest::_shop_screen(Canvas& canvas) const {
         _text(canvas, {x + layout.width / 2 - 34, 425}, text, 17, card.color);
         const bool owned = _owns(card.key);
         _button(canvas, card.key, {x + 13, 437, layout.width - 26, 30}, owned ? "Alındı" : "Satın al");
-        if (panel.contains(mouse_position) || (touch_enabled && shop_focus_item == i)) explanation = card.description;
+        if (panel.contains(mouse_position) || (touch_enabled && shop_focus_item == i) || _focus_rests_on(card.key))
+            explanation = card.description;
     }
     _panel(canvas, {22, 268, 916, 42}, {0.03f, 0.08f, 0.05f, 0.92f}, Color::hex(0xa58a59));
     _text(canvas, {38, 296}, explanation, layout.explanation_size, CREAM);
@@ -296,6 +315,27 @@ void Forest::_completion(Canvas& canvas) const {
         canvas.text({770 - width / 2, 436}, label, 20, Color::hex(0x85898d), font);
         _center(canvas, 530, _say("Yeni bölüm yakında · Macera devam edecek", "New chapter coming soon · To be continued"), 14, MINT);
     }
+}
+
+constexpr float FOCUS_GAP = 4;
+constexpr float FOCUS_RADIUS = 15;
+constexpr float FOCUS_PULSE_RATE = 5;
+
+// The keyboard's and controller's focus: a cream ring with a soft gold glow
+// just outside the button, breathing slowly so it catches the eye on every
+// screen's background.
+void Forest::_focus_ring(Canvas& canvas) const {
+    if (!focus_shown || focus_screen != _screen_id() || !_button_screen()) return;
+    const auto* focused = _focused_button();
+    if (!focused) return;
+    const float pulse = 0.5f + 0.5f * std::sin(tick * FOCUS_PULSE_RATE);
+    const Rect ring = focused->second.grown(FOCUS_GAP);
+    canvas.rounded_box(ring.grown(2), FOCUS_RADIUS + 2, {0, 0, 0, 0}, GOLD.with_alpha(0.3f + 0.3f * pulse), 5);
+    canvas.rounded_box(ring, FOCUS_RADIUS, {0, 0, 0, 0}, CREAM, 2.5f);
+}
+
+bool Forest::_focus_rests_on(const std::string& key) const {
+    return focus_shown && focus_screen == _screen_id() && focus_key == key;
 }
 
 int Forest::_points() const {

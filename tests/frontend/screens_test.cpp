@@ -164,6 +164,18 @@ TEST(ScreenPictures, MatchTheirReferencesInBothLanguages) {
         {"title-pass", [](Forest& g) { g._select_chapter(2); }},
         {"title-card-pass", [](Forest& g) { g._select_chapter(2), g._begin_story(), g.intro_time = 2; }},
         {"title-card-mill", [](Forest& g) { g._select_chapter(3), g._begin_story(), g.intro_time = 2; }},
+        {"title-question", [](Forest& g) {
+             g.saved = ChapterSave{}, g.asking_fresh_start = true, g.focus_shown = true,
+             g.focus_screen = g._screen_id();
+         }},
+        {"pause-focus", [](Forest& g) {
+             g._start(false), g.message_timer = 0, g.invincible = 0, g.mode = Mode::paused, g.focus_shown = true,
+                 g.focus_screen = g._screen_id(), g.focus_key = "menu";
+         }},
+        {"shop-focus", [](Forest& g) {
+             g._start(false), g.message_timer = 0, g.gold = 980, g.mode = Mode::shop, g.focus_shown = true,
+                 g.focus_screen = g._screen_id(), g.focus_key = "range";
+         }},
         {"complete-pass", [](Forest& g) {
              g._select_chapter(2), g._start(false), g.message_timer = 0, g.elapsed = 310, g.total_gold = 1100,
                  g.enemy_kills = 30, g.secrets = 2, g.gold = 120, g.mode = Mode::complete;

@@ -9,17 +9,25 @@ platform::HeadlessOptions headless_options(const GameOptions& options) {
     platform::HeadlessOptions out;
     out.arguments = options.arguments;
     out.features = options.features;
+    out.settings = options.settings;
     out.query = options.query;
     return out;
 }
 }  // namespace
 
-// The game node with a test's own world in place of the chapter layout.
+// The game node with a test's own world in place of the chapter layout, and
+// a note of every section the player hub is asked to open.
 class LaidOutForest : public Forest {
 public:
-    LaidOutForest(platform::Platform platform, std::function<void(Forest&)> layout)
-        : Forest(platform), layout_(std::move(layout)) {
+    LaidOutForest(platform::Platform platform, std::function<void(Forest&)> layout,
+                  std::vector<std::string>& hub_openings)
+        : Forest(platform), layout_(std::move(layout)), hub_openings_(hub_openings) {
         start_up();
+    }
+
+    void _open_hub(const std::string& section) override {
+        hub_openings_.push_back(section);
+        Forest::_open_hub(section);
     }
 
 protected:
@@ -33,6 +41,7 @@ protected:
 
 private:
     std::function<void(Forest&)> layout_;
+    std::vector<std::string>& hub_openings_;
 };
 
 void flat_ground(Forest& game) { game.platforms.push_back({0, Forest::GROUND_TOP, game.WORLD_END, 100}); }
@@ -41,7 +50,7 @@ int steps_for(float seconds) { return int(std::ceil(seconds / STEP_DT - 1e-4f));
 
 HeadlessGame::HeadlessGame(GameOptions options) : headless_(headless_options(options)) {
     for (const auto& [name, text] : options.files) headless_.files().write_text(name, text);
-    game_ = std::make_unique<LaidOutForest>(headless_.platform(), options.layout);
+    game_ = std::make_unique<LaidOutForest>(headless_.platform(), options.layout, hub_openings_);
     draw();
 }
 

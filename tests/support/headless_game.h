@@ -19,6 +19,7 @@ struct GameOptions {
     // Files placed in the data directory before start-up.
     std::map<std::string, std::string> files;
     platform::Features features;
+    platform::ProjectSettings settings;
     std::map<std::string, std::string> query;
     // Lays out the world of every run in place of the chapter's own layout.
     std::function<void(Forest&)> layout;
@@ -58,6 +59,8 @@ public:
     void unplug(int pad = 0);
     // Finds a button the last draw pass registered and clicks its centre; false when absent.
     bool tap_button(const std::string& key);
+    // The sections the player hub was asked to open, oldest first.
+    const std::vector<std::string>& hub_openings() const { return hub_openings_; }
 
     void draw();
     bool screenshot(const std::string& path);
@@ -66,6 +69,7 @@ private:
     void deliver();
 
     platform::Headless headless_;
+    std::vector<std::string> hub_openings_;
     std::unique_ptr<Forest> game_;
 };
 
