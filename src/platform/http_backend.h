@@ -25,6 +25,7 @@ public:
     // limit, or the file cannot be written).
     bool take(const char* data, size_t size);
     bool over_limit(int64_t announced) const { return limit_ > 0 && announced > int64_t(limit_); }
+    bool to_file() const { return file_ != nullptr; }
     int64_t received() const { return received_; }
     // How the transfer ended, given what the carrier reported.
     HttpResult finish(HttpFailure carried, int status);

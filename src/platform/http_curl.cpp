@@ -42,7 +42,7 @@ HttpFailure failure_of(CURLcode code) {
     }
 }
 
-bool set_request(CURL* easy, curl_slist* headers, const HttpRequest& request) {
+bool set_request(CURL* easy, curl_slist* headers, const HttpRequest& request, bool download) {
     std::string scheme = request.url.substr(0, request.url.find(':'));
     for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
     const bool https = scheme == "https";
@@ -60,10 +60,10 @@ bool set_request(CURL* easy, curl_slist* headers, const HttpRequest& request) {
     }
     if (request.timeout_seconds > 0)
         ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout_seconds * 1000)) == CURLE_OK;
-    if (request.max_reply_bytes > 0) {
-        // An announced length over the limit is refused before any of it arrives.
+    // An announced length over the limit is refused before any of it arrives.
+    if (request.max_reply_bytes > 0)
         ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.max_reply_bytes)) == CURLE_OK;
-    } else {
+    if (download) {
         // Downloads may be sent on to the file's real place, never from https down to http.
         ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_DOWNLOAD_REDIRECTS) == CURLE_OK;
@@ -95,7 +95,7 @@ public:
             if (!longer) return false;
             transfer->headers = longer;
         }
-        if (!set_request(transfer->easy, transfer->headers, request)) return false;
+        if (!set_request(transfer->easy, transfer->headers, request, transfer->sink.to_file())) return false;
         if (curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, take_reply) != CURLE_OK ||
             curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer.get()) != CURLE_OK ||
             curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(uintptr_t(id))) != CURLE_OK)
