@@ -114,7 +114,8 @@ void draw_pass_window(benchmark::State& state) {
     platform::Audio audio;
     platform::Files files(platform::Files::default_data_dir() + "bench/", platform::Files::default_resource_dir());
     platform::Process process({}, {}, platform::Process::build_settings());
-    auto game = Forest::create({audio, files, process});
+    platform::Http http(files);
+    auto game = Forest::create({audio, files, process, http});
     prepare(*game, state);
     game->step();
     auto& canvas = window.canvas();

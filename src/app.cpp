@@ -34,6 +34,8 @@ void App::handle(const platform::InputEvent& event) {
     scene_->handle(event);
 }
 
+void App::poll() { platform_.http.poll(); }
+
 bool App::step() {
     const bool redraw = scene_->step();
     platform_.audio.update();

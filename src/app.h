@@ -27,6 +27,7 @@ public:
     App(platform::Platform platform, std::map<std::string, SceneFactory> factories);
 
     void handle(const platform::InputEvent& event) override;
+    void poll() override;
     bool step() override;
     void draw(platform::Canvas& canvas) override;
     bool running() const override { return running_; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <random>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
@@ -99,9 +101,9 @@ std::optional<std::string> Files::read_text(const std::string& name) const {
     return read_file(path(name), MAX_TEXT_BYTES);
 }
 
-bool Files::write_text(const std::string& name, const std::string& text) const {
+bool Files::write_text(const std::string& name, const std::string& text, FileAccess access) const {
     if (!safe_relative(name)) return false;
-    return stored(write_file_atomically(path(name), text));
+    return stored(write_file_atomically(path(name), text, access));
 }
 
 bool Files::remove(const std::string& name) const {
@@ -163,25 +165,90 @@ std::optional<std::string> read_file(const std::string& path, size_t limit) {
     return text;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& text) {
-    fs::path target(path);
+namespace {
+// A new file starts as any program's would (less the umask), or private.
+constexpr mode_t SHARED_MODE = 0666;
+constexpr mode_t OWNER_ONLY_MODE = 0600;
+constexpr int TEMPORARY_NAME_ATTEMPTS = 10;
+
+// A fresh temporary file beside `target`, never one that already exists (so
+// never a link planted under its name).
+std::FILE* open_temporary(const fs::path& target, FileAccess access, fs::path& temp) {
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     static std::mt19937_64 names{std::random_device{}()};
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(names() % 1000000000ULL);
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const mode_t mode = access == FileAccess::owner_only ? OWNER_ONLY_MODE : SHARED_MODE;
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        temp = target;
+        temp += ".tmp-" + std::to_string(names() % 1000000000ULL);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        if (std::FILE* out = ::fdopen(fd, "wb")) return out;
+        ::close(fd);
+        fs::remove(temp, ec);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Flushes `out` to the disk and moves it over `target`; on any failure the
+// temporary goes and `target` is left as it was.
+bool move_into_place(std::FILE* out, bool ok, const fs::path& temp, const fs::path& target) {
     ok = std::fflush(out) == 0 && ok;
     ok = ::fsync(fileno(out)) == 0 && ok;
     ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
     if (ok) {
         fs::rename(temp, target, ec);
         ok = !ec;
     }
     if (!ok) fs::remove(temp, ec);
     return ok;
+}
+}  // namespace
+
+bool write_file_atomically(const std::string& path, const std::string& text, FileAccess access) {
+    const fs::path target(path);
+    fs::path temp;
+    std::FILE* out = open_temporary(target, access, temp);
+    if (!out) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return move_into_place(out, ok, temp, target);
+}
+
+std::unique_ptr<PartialFile> Files::begin_partial(const std::string& name) const {
+    if (!safe_relative(name)) return nullptr;
+    const fs::path target(path(name));
+    fs::path temp;
+    std::FILE* out = open_temporary(target, FileAccess::shared, temp);
+    if (!out) return nullptr;
+    return std::make_unique<PartialFile>(out, temp.string(), target.string());
+}
+
+PartialFile::PartialFile(std::FILE* out, std::string temp_path, std::string target_path)
+    : out_(out), temp_path_(std::move(temp_path)), target_path_(std::move(target_path)) {}
+
+PartialFile::~PartialFile() {
+    if (!out_) return;
+    std::fclose(out_);
+    std::error_code ec;
+    fs::remove(temp_path_, ec);
+}
+
+bool PartialFile::append(const char* data, size_t size) {
+    if (!out_ || failed_) return false;
+    failed_ = std::fwrite(data, 1, size, out_) != size;
+    return !failed_;
+}
+
+bool PartialFile::commit() {
+    if (!out_) return false;
+    std::FILE* out = out_;
+    out_ = nullptr;
+    return stored(move_into_place(out, !failed_, temp_path_, target_path_));
 }
 
 }  // namespace batu::platform

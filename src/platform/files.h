@@ -4,11 +4,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace batu::platform {
+
+// Who may read a written file: a file holding a secret (the session token)
+// is readable by the player's own account only.
+enum class FileAccess { shared, owner_only };
+
+// A file written in pieces (a download): the pieces go to a temporary file
+// beside it, which replaces the file whole only on commit(). A partial file
+// dropped without commit leaves nothing behind.
+class PartialFile {
+public:
+    PartialFile(std::FILE* out, std::string temp_path, std::string target_path);
+    ~PartialFile();
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    bool append(const char* data, size_t size);
+    // Flushes and moves the file into place; false (and nothing moved) on any failure.
+    bool commit();
+
+private:
+    std::FILE* out_;
+    std::string temp_path_;
+    std::string target_path_;
+    bool failed_ = false;
+};
 
 class Files {
 public:
@@ -32,7 +59,9 @@ public:
     // "updates/x.apk"); names that climb out of it are refused.
     bool exists(const std::string& name) const;
     std::optional<std::string> read_text(const std::string& name) const;
-    bool write_text(const std::string& name, const std::string& text) const;
+    bool write_text(const std::string& name, const std::string& text, FileAccess access = FileAccess::shared) const;
+    // A file to be written in pieces; null when the name is refused or the folder cannot be written.
+    std::unique_ptr<PartialFile> begin_partial(const std::string& name) const;
     bool remove(const std::string& name) const;
     bool make_dir(const std::string& name) const;
     bool remove_dir(const std::string& name) const;  // with everything inside
@@ -50,7 +79,7 @@ private:
 };
 
 // Writes through a temporary file in the same folder, flushes, then renames.
-bool write_file_atomically(const std::string& path, const std::string& text);
+bool write_file_atomically(const std::string& path, const std::string& text, FileAccess access = FileAccess::shared);
 // The whole file, or nothing when it is missing, not a regular file or larger than `limit`.
 std::optional<std::string> read_file(const std::string& path, size_t limit = SIZE_MAX);
 

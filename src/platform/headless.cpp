@@ -40,11 +40,14 @@ Headless::Headless(HeadlessOptions options)
     if (data_dir.empty()) data_dir = temp_dir_ = make_temp_dir();
     files_ = std::make_unique<Files>(data_dir, Files::default_resource_dir());
     use_default_fonts(*canvas_, *files_);
-    process_ = std::make_unique<Process>(options.arguments, options.features, options.settings, options.query);
+    process_ = std::make_unique<Process>(options.arguments, options.features, options.settings, options.query,
+                                         options.page);
+    http_ = std::make_unique<Http>(*files_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 Headless::~Headless() {
+    http_.reset();
     process_.reset();
     files_.reset();
     audio_.reset();

@@ -1,6 +1,7 @@
 // A platform with no display and no sound card, for tests and benchmarks:
 // a software canvas, the dummy audio driver, a data directory of its own and
 // input made as real SDL events run through the same conversion as the window.
+// Its HTTP is the real client: tests talk to real peers on this machine.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/input_event.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -24,6 +26,7 @@ struct HeadlessOptions {
     Features features;
     ProjectSettings settings;
     std::map<std::string, std::string> query;
+    PageAddress page;
     std::string data_dir;  // empty: a new temporary folder, removed at the end
 };
 
@@ -32,11 +35,12 @@ public:
     explicit Headless(HeadlessOptions options = {});
     ~Headless();
 
-    Platform platform() { return {*audio_, *files_, *process_}; }
+    Platform platform() { return {*audio_, *files_, *process_, *http_}; }
     Canvas& canvas() { return *canvas_; }
     Audio& audio() { return *audio_; }
     Files& files() { return *files_; }
     Process& process() { return *process_; }
+    Http& http() { return *http_; }
 
     // Each call makes an SDL event and queues it; events() drains the queue
     // through the window's conversion.
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Files> files_;
     std::unique_ptr<Process> process_;
+    std::unique_ptr<Http> http_;
     std::string temp_dir_;
 };
 

@@ -41,10 +41,11 @@ struct Loop {
     uint64_t last = SDL_GetPerformanceCounter();
 };
 
-// Input, the steps real time asks for, and the picture of the last one;
+// Input, finished outside work, the steps real time asks for, and the picture of the last one;
 // false when nothing was drawn.
 bool run_frame(Loop& loop) {
     for (const InputEvent& event : loop.window.poll_events()) loop.client.handle(event);
+    loop.client.poll();
     const uint64_t now = SDL_GetPerformanceCounter();
     const int steps = loop.clock.advance(double(now - loop.last) / loop.frequency);
     loop.last = now;

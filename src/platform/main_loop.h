@@ -26,6 +26,9 @@ class LoopClient {
 public:
     virtual ~LoopClient() = default;
     virtual void handle(const InputEvent& event) = 0;
+    // Once a frame, before its steps: work that finished outside the game
+    // (network replies) reaches it here, on the game's thread.
+    virtual void poll() = 0;
     // One fixed step; returns whether the frame should be redrawn.
     virtual bool step() = 0;
     virtual void draw(Canvas& canvas) = 0;

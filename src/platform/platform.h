@@ -4,6 +4,7 @@
 
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/process.h"
 
 namespace batu::platform {
@@ -12,6 +13,7 @@ struct Platform {
     Audio& audio;
     Files& files;
     Process& process;
+    Http& http;
 };
 
 }  // namespace batu::platform

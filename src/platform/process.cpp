@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -12,8 +13,12 @@
 namespace batu::platform {
 
 Process::Process(std::vector<std::string> arguments, Features features, ProjectSettings settings,
-                 std::map<std::string, std::string> query)
-    : arguments_(std::move(arguments)), features_(features), settings_(std::move(settings)), query_(std::move(query)) {}
+                 std::map<std::string, std::string> query, PageAddress page)
+    : arguments_(std::move(arguments)),
+      features_(features),
+      settings_(std::move(settings)),
+      query_(std::move(query)),
+      page_(std::move(page)) {}
 
 ProjectSettings Process::build_settings() {
     ProjectSettings settings;
@@ -21,6 +26,7 @@ ProjectSettings Process::build_settings() {
     settings.five_chapters = BATU_FIVE_CHAPTERS;
     settings.version = BATU_VERSION;
     settings.version_code = BATU_VERSION_CODE;
+    settings.backend_address = BATU_BACKEND_ADDRESS;
     return settings;
 }
 
@@ -39,6 +45,29 @@ std::map<std::string, std::string> Process::page_query() {
     return parse_query(emscripten_run_script_string("window.location.search"));
 #else
     return {};
+#endif
+}
+
+PageAddress Process::page_address() {
+#ifdef __EMSCRIPTEN__
+    // Each answer is copied out before the next call reuses its buffer.
+    PageAddress page;
+    page.host = emscripten_run_script_string("window.location.hostname");
+    page.origin = emscripten_run_script_string("window.location.origin");
+    return page;
+#else
+    return {};
+#endif
+}
+
+std::optional<std::string> Process::environment(const std::string& name) const {
+#ifdef __EMSCRIPTEN__
+    (void)name;
+    return std::nullopt;
+#else
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
 #endif
 }
 

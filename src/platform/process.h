@@ -25,12 +25,20 @@ struct ProjectSettings {
     bool five_chapters = true;
     std::string version = "1.0.0";
     int version_code = 1;
+    // The maker's backend, the whole address before "?action=".
+    std::string backend_address;
+};
+
+// Where the page the game runs in was served from; empty off the web.
+struct PageAddress {
+    std::string host;    // "localhost"
+    std::string origin;  // "http://localhost:8000"
 };
 
 class Process {
 public:
     Process(std::vector<std::string> arguments, Features features, ProjectSettings settings,
-            std::map<std::string, std::string> query = {});
+            std::map<std::string, std::string> query = {}, PageAddress page = {});
 
     // The settings the build was made with, and the features of this machine.
     static ProjectSettings build_settings();
@@ -39,6 +47,8 @@ public:
     static std::map<std::string, std::string> page_query();
     // "?a=1&b=x%20y" as {a: 1, b: "x y"}; the leading "?" is optional.
     static std::map<std::string, std::string> parse_query(const std::string& search);
+    // The host and origin of the page the game runs in; empty off the web.
+    static PageAddress page_address();
 
     const std::vector<std::string>& arguments() const { return arguments_; }
     bool has_argument(const std::string& arg) const;
@@ -47,6 +57,9 @@ public:
 
     // The page address's query parameters on the web; empty elsewhere.
     std::optional<std::string> query_parameter(const std::string& name) const;
+    const PageAddress& page() const { return page_; }
+    // A variable of the environment the game was started in; never in the browser.
+    std::optional<std::string> environment(const std::string& name) const;
 
     // A scene change asked for during a step; the app carries it out after it.
     void request_scene(const std::string& scene);
@@ -65,6 +78,7 @@ private:
     Features features_;
     ProjectSettings settings_;
     std::map<std::string, std::string> query_;
+    PageAddress page_;
     std::optional<std::string> scene_request_;
     std::map<std::string, nlohmann::json> hand_over_;
     bool quit_requested_ = false;

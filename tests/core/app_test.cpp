@@ -1,9 +1,14 @@
-// The app carries out a scene change after the step that asked for it.
+// The app carries out a scene change after the step that asked for it, and
+// hands network replies to the game once a frame.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "app.h"
 #include "core/forest.h"
 #include "platform/headless.h"
+#include "support/loopback_responder.h"
 
 namespace batu {
 namespace {
@@ -46,6 +51,25 @@ TEST(App, ChangesSceneAfterTheStepAndEndsOnQuit) {
     quit.type = platform::InputEvent::Type::quit;
     app.handle(quit);
     EXPECT_FALSE(app.running());
+}
+
+TEST(App, RepliesReachTheGameWhenTheFrameIsPolledNotWhenItSteps) {
+    testing::LoopbackResponder peer([](const testing::ReceivedRequest&) { return testing::http_answer(200, "{}"); });
+    platform::Headless headless;
+    std::vector<std::string> log;
+    App app(headless.platform(),
+            {{"forest", [&log](platform::Platform p) { return std::make_unique<CountingScene>(p, "forest", log); }}});
+    bool answered = false;
+    headless.http().send({.url = peer.url("/")}, [&](const platform::HttpResult&) { answered = true; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) app.step();
+    EXPECT_FALSE(answered);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered && std::chrono::steady_clock::now() < give_up) {
+        app.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(answered);
 }
 
 TEST(App, StartsOnTheForestScene) {

@@ -1,6 +1,8 @@
 // The data directory: whole-file atomic writes, safe names, missing files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <random>
 
@@ -56,6 +58,46 @@ TEST_F(FilesTest, FailedWriteReportsFalseAndLeavesNothingBehind) {
     EXPECT_FALSE(files->read_text("blocked")) << "a folder is not a readable file";
     for (const auto& entry : fs::directory_iterator(root / "data"))
         EXPECT_EQ(entry.path().filename().string(), "blocked") << "the temporary file is removed";
+}
+
+TEST_F(FilesTest, APrivateFileIsReadableByItsOwnerAlone) {
+    const auto mode = [&](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::stat((root / "data" / name).c_str(), &info), 0);
+        return info.st_mode & 0777;
+    };
+    const mode_t usual = ::umask(022);
+    ASSERT_TRUE(files->write_text("player-session.json", R"({"token": "old"})"));
+    EXPECT_EQ(mode("player-session.json"), 0644u);
+    ASSERT_TRUE(files->write_text("player-session.json", R"({"token": "secret"})", FileAccess::owner_only));
+    ::umask(usual);
+    EXPECT_EQ(mode("player-session.json"), 0600u) << "replacing a readable file makes it private";
+    EXPECT_EQ(files->read_text("player-session.json").value_or(""), R"({"token": "secret"})");
+}
+
+TEST_F(FilesTest, APartialFileAppearsWholeOnCommitOrNotAtAll) {
+    ASSERT_TRUE(files->write_text("updates/pack.apk", "old"));
+    {
+        auto dropped = files->begin_partial("updates/pack.apk");
+        ASSERT_TRUE(dropped);
+        EXPECT_TRUE(dropped->append("new", 3));
+    }
+    EXPECT_EQ(files->read_text("updates/pack.apk").value_or(""), "old") << "dropped without commit";
+    auto partial = files->begin_partial("updates/pack.apk");
+    ASSERT_TRUE(partial);
+    EXPECT_TRUE(partial->append("new ", 4));
+    EXPECT_EQ(files->read_text("updates/pack.apk").value_or(""), "old") << "nothing shows before the commit";
+    EXPECT_TRUE(partial->append("package", 7));
+    EXPECT_TRUE(partial->commit());
+    EXPECT_FALSE(partial->commit()) << "a partial file is committed once";
+    EXPECT_EQ(files->read_text("updates/pack.apk").value_or(""), "new package");
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(root / "data" / "updates")) {
+        EXPECT_EQ(entry.path().filename().string(), "pack.apk");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_FALSE(files->begin_partial("../outside.apk"));
 }
 
 TEST_F(FilesTest, ReadsPackagedResources) {

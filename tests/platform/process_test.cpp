@@ -1,6 +1,8 @@
 // The process: arguments, scene requests, the hand-over store and the loop clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/main_loop.h"
 #include "platform/process.h"
 
@@ -39,6 +41,18 @@ TEST(Process, ReadsThePageQueryLikeABrowser) {
     EXPECT_EQ(query.count(""), 0u);
     EXPECT_TRUE(Process::parse_query("").empty());
     EXPECT_TRUE(Process::page_query().empty()) << "there is no page off the web";
+    EXPECT_TRUE(Process::page_address().host.empty());
+    EXPECT_TRUE(Process::page_address().origin.empty());
+}
+
+TEST(Process, KnowsItsPageAndItsEnvironment) {
+    Process process({}, {}, {}, {}, {"localhost", "http://localhost:8000"});
+    EXPECT_EQ(process.page().host, "localhost");
+    EXPECT_EQ(process.page().origin, "http://localhost:8000");
+    ::setenv("BATU_PROCESS_TEST", "value", 1);
+    EXPECT_EQ(process.environment("BATU_PROCESS_TEST").value_or(""), "value");
+    ::unsetenv("BATU_PROCESS_TEST");
+    EXPECT_FALSE(process.environment("BATU_PROCESS_TEST"));
 }
 
 TEST(FixedStepClock, SpendsRealTimeInWholeStepsAndDropsLongStalls) {
