@@ -230,6 +230,12 @@ void Forest::_continue_chapter() {
     carry_loadout = _power_snapshot();
     _select_chapter(chapter + 1);
     mode = Mode::title;
+    // The next chapter may hold a run of its own, saved at a lamp: its title
+    // asks before a fresh run replaces it.
+    if (saved && !saved->complete) {
+        _start_from_title();
+        return;
+    }
     if (_signed_in_account() == 0) {
         _begin_story();
     } else {

@@ -283,6 +283,26 @@ TEST(FreshStart, EnterOverASavedRunAsksAndKeepingLeavesTheFileAsItWas) {
     }
 }
 
+TEST(FreshStart, ContinuingIntoAChapterWithASavedRunAsksToo) {
+    GameOptions options{.layout = testing::flat_ground};
+    options.files["ruins-save.json"] = SAVED_RUN;
+    Menus menus(Hand::keyboard, options);
+    menus->_start(false);
+    menus->mode = Mode::complete;
+    menus.draw();
+    ASSERT_TRUE(menus.tap_button("next_chapter"));
+    EXPECT_EQ(menus->chapter, 2);
+    EXPECT_EQ(menus->mode, Mode::title);
+    ASSERT_TRUE(menus->asking_fresh_start);
+    menus.draw();
+    ASSERT_TRUE(menus.tap_button("keep"));
+    EXPECT_EQ(menus.files().read_text("ruins-save.json").value_or(""), SAVED_RUN) << "kept byte for byte";
+    menus.draw();
+    ASSERT_TRUE(menus.tap_button("resume"));
+    EXPECT_EQ(menus->mode, Mode::playing);
+    EXPECT_FLOAT_EQ(menus->p.x, 2400);
+}
+
 TEST(FreshStart, EveryWayOfAskingCanBeAnswered) {
     Menus escape(Hand::keyboard, with_saved_run());
     escape.draw();
