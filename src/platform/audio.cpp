@@ -170,7 +170,7 @@ bool open_mixer_silently() {
     if (driver && SDL_strcmp(driver, DUMMY_DRIVER) == 0) return false;
     SDL_Log("audio: no sound device (%s); playing silently", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, DUMMY_DRIVER);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, DUMMY_DRIVER, SDL_HINT_OVERRIDE);  // over SDL_AUDIODRIVER too
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_mixer();
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/canvas_backend.h"
+#include "platform/event_queue.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
 
@@ -59,16 +60,7 @@ void Headless::set_output_size(int width, int height) {
 
 std::shared_ptr<Image> Headless::read_output() { return read_canvas_output(*canvas_); }
 
-void Headless::key(Key key, bool down, bool repeat, bool alt) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(key);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
-    SDL_PushEvent(&event);
-}
+void Headless::key(Key key, bool down, bool repeat, bool alt) { queue_key(key, down, repeat, alt); }
 
 void Headless::mouse_button(Vec2 at, bool down, int button, bool from_touch) {
     SDL_Event event{};

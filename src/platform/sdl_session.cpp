@@ -85,7 +85,8 @@ void choose_audio_driver() {
 
 SoundPlaces this_machines_sound_places() {
     SoundPlaces places;
-    if (const char* home = std::getenv("HOME"); home && *home) places.alsa_configs.push_back(std::string(home) + "/.asoundrc");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        places.alsa_configs.push_back(std::string(home) + "/.asoundrc");
     places.alsa_configs.push_back("/etc/asound.conf");
     std::string runtime_dir;
     if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir) {

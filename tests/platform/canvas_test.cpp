@@ -512,7 +512,8 @@ TEST_F(CanvasTest, NothingReachesTheLetterboxBars) {
         int w, h;
         Vec2 in_bar;
     };
-    const Case cases[] = {{1200, 540, {60, 270}}, {1200, 540, {1140, 10}}, {600, 900, {300, 100}}, {600, 900, {5, 890}}};
+    const Case cases[] = {
+        {1200, 540, {60, 270}}, {1200, 540, {1140, 10}}, {600, 900, {300, 100}}, {600, 900, {5, 890}}};
     for (const Case& c : cases) {
         set_canvas_output(canvas(), c.w, c.h);
         for (int frame = 0; frame < 2; ++frame) {
