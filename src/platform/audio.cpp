@@ -156,13 +156,33 @@ struct Audio::Impl {
     }
 };
 
+namespace {
+
+constexpr const char* DUMMY_DRIVER = "dummy";
+
+bool open_mixer() { return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0; }
+
+// A sound card that is there but will not open (busy, unplugged) leaves the
+// game on SDL's dummy driver, which plays to nowhere at the same pace, so
+// voices and music behave as they would with sound.
+bool open_mixer_silently() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, DUMMY_DRIVER) == 0) return false;
+    SDL_Log("audio: no sound device (%s); playing silently", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, DUMMY_DRIVER, SDL_HINT_OVERRIDE);  // over SDL_AUDIODRIVER too
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_mixer();
+}
+
+}  // namespace
+
 Audio::Audio() : impl_(std::make_unique<Impl>()) {
     ++audio_objects;
-    // The app's SDL session decides whether there is audio at all; a machine
-    // without a sound card leaves the subsystem down and we keep books only.
+    // The app's SDL session decides whether there is audio at all; without
+    // the subsystem we keep books only.
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (!open_mixer() && !open_mixer_silently()) {
         SDL_Log("audio: no device: %s", Mix_GetError());
         return;
     }

@@ -107,17 +107,22 @@ void Canvas::Impl::begin_frame(Color clear) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     // The canvas area on whole pixels, so no row at its edge is left black.
     const SDL_Rect area = canvas_area();
+    // Clearing ignores the clip, so the whole output starts black (the
+    // letterbox bars) and then nothing the game draws can reach the bars:
+    // scenery past the picture's edges, or a shade over it, stays inside.
+    SDL_RenderSetClipRect(renderer, nullptr);
     if (area.x == 0 && area.y == 0 && area.w == output_w && area.h == output_h) {
         const SDL_Color c = to_sdl(clear.with_alpha(1));
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
         SDL_RenderClear(renderer);
     } else {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);  // the whole output: the letterbox bars stay black
+        SDL_RenderClear(renderer);
         const float x0 = float(area.x), y0 = float(area.y), x1 = float(area.x + area.w), y1 = float(area.y + area.h);
         const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         quad(corners, to_sdl(clear));
     }
+    SDL_RenderSetClipRect(renderer, &area);
 
     // Big strings with their own texture go once they have been idle a while.
     if (frame % 64 == 0) {
@@ -290,9 +295,10 @@ Color Canvas::Impl::read_pixel(int x, int y) {
     return from_argb(p);
 }
 
-std::shared_ptr<Image> Canvas::Impl::read_image() {
+std::shared_ptr<Image> Canvas::Impl::read_image() { return read_rect(canvas_area()); }
+
+std::shared_ptr<Image> Canvas::Impl::read_rect(SDL_Rect r) {
     flush();
-    const SDL_Rect r = canvas_area();
     if (r.w <= 0 || r.h <= 0) return nullptr;
     std::vector<uint32_t> pixels(size_t(r.w) * size_t(r.h));
     if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), r.w * 4) != 0) return nullptr;
@@ -436,10 +442,17 @@ void set_canvas_fonts(Canvas& canvas, const std::string& regular_ttf, const std:
 
 void set_canvas_output(Canvas& canvas, int pixel_w, int pixel_h) { canvas.impl().set_output(pixel_w, pixel_h); }
 
+std::shared_ptr<Image> read_canvas_output(Canvas& canvas) {
+    Canvas::Impl& impl = canvas.impl();
+    return impl.read_rect({0, 0, impl.output_w, impl.output_h});
+}
+
 Vec2 device_to_canvas(const Canvas& canvas, Vec2 device_pixel) {
     const Canvas::Impl& impl = canvas.impl();
     return {(device_pixel.x - impl.base.tx) / impl.base_scale, (device_pixel.y - impl.base.ty) / impl.base_scale};
 }
+
+Vec2 canvas_to_device(const Canvas& canvas, Vec2 canvas_point) { return canvas.impl().base.apply(canvas_point); }
 
 void present_canvas(Canvas& canvas) {
     Canvas::Impl& impl = canvas.impl();

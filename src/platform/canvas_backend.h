@@ -22,8 +22,12 @@ void set_canvas_fonts(Canvas& canvas, const std::string& regular_ttf, const std:
 // fit, centred, with black bars (letterbox). Text is rasterised at the
 // device scale so it stays crisp.
 void set_canvas_output(Canvas& canvas, int pixel_w, int pixel_h);
+// The whole output as drawn, letterbox bars included (after flush).
+std::shared_ptr<Image> read_canvas_output(Canvas& canvas);
 // Maps a device pixel to canvas coordinates (inverse of the letterbox).
 Vec2 device_to_canvas(const Canvas& canvas, Vec2 device_pixel);
+// Where a canvas point lands on the output.
+Vec2 canvas_to_device(const Canvas& canvas, Vec2 canvas_point);
 void present_canvas(Canvas& canvas);
 
 }  // namespace batu::platform

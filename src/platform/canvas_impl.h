@@ -212,6 +212,7 @@ struct Canvas::Impl {
     SDL_Rect canvas_area() const;
     Color read_pixel(int x, int y);
     std::shared_ptr<Image> read_image();
+    std::shared_ptr<Image> read_rect(SDL_Rect r);
 };
 
 }  // namespace batu::platform

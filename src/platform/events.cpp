@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/canvas_backend.h"
+#include "platform/event_queue.h"
 
 namespace batu::platform {
 
@@ -132,6 +133,17 @@ std::optional<InputEvent> EventConverter::convert(const SDL_Event& event, const 
         default:
             return std::nullopt;
     }
+}
+
+void queue_key(Key key, bool down, bool repeat, bool alt) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(key);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace batu::platform

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/canvas_backend.h"
+#include "platform/event_queue.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
 
@@ -26,9 +27,6 @@ std::string make_temp_dir() {
     }
     return (fs::temp_directory_path(ec) / "batu-test").string();
 }
-
-// The headless window is exactly the canvas: one point is one canvas pixel.
-constexpr Vec2 HEADLESS_SIZE{float(CANVAS_WIDTH), float(CANVAS_HEIGHT)};
 
 }  // namespace
 
@@ -58,16 +56,14 @@ Headless::~Headless() {
     }
 }
 
-void Headless::key(Key key, bool down, bool repeat, bool alt) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(key);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
-    SDL_PushEvent(&event);
+void Headless::set_output_size(int width, int height) {
+    set_canvas_output(*canvas_, width, height);
+    output_size_ = {float(std::max(width, 1)), float(std::max(height, 1))};
 }
+
+std::shared_ptr<Image> Headless::read_output() { return read_canvas_output(*canvas_); }
+
+void Headless::key(Key key, bool down, bool repeat, bool alt) { queue_key(key, down, repeat, alt); }
 
 void Headless::mouse_button(Vec2 at, bool down, int button, bool from_touch) {
     SDL_Event event{};
@@ -76,8 +72,9 @@ void Headless::mouse_button(Vec2 at, bool down, int button, bool from_touch) {
     event.button.button = uint8_t(button);
     event.button.which = from_touch ? SDL_TOUCH_MOUSEID : 0;
     event.button.clicks = 1;
-    event.button.x = int(at.x);
-    event.button.y = int(at.y);
+    const Vec2 point = canvas_to_device(*canvas_, at);
+    event.button.x = int(point.x);
+    event.button.y = int(point.y);
     SDL_PushEvent(&event);
 }
 
@@ -85,8 +82,9 @@ void Headless::mouse_move(Vec2 at, bool from_touch) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.which = from_touch ? SDL_TOUCH_MOUSEID : 0;
-    event.motion.x = int(at.x);
-    event.motion.y = int(at.y);
+    const Vec2 point = canvas_to_device(*canvas_, at);
+    event.motion.x = int(point.x);
+    event.motion.y = int(point.y);
     SDL_PushEvent(&event);
 }
 
@@ -95,8 +93,9 @@ void Headless::touch(Vec2 at, int finger, bool down) {
     event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
     event.tfinger.touchId = 1;
     event.tfinger.fingerId = finger;
-    event.tfinger.x = at.x / HEADLESS_SIZE.x;
-    event.tfinger.y = at.y / HEADLESS_SIZE.y;
+    const Vec2 point = canvas_to_device(*canvas_, at);
+    event.tfinger.x = point.x / output_size_.x;
+    event.tfinger.y = point.y / output_size_.y;
     event.tfinger.pressure = down ? 1.0f : 0.0f;
     SDL_PushEvent(&event);
 }
@@ -106,8 +105,9 @@ void Headless::touch_move(Vec2 at, int finger) {
     event.type = SDL_FINGERMOTION;
     event.tfinger.touchId = 1;
     event.tfinger.fingerId = finger;
-    event.tfinger.x = at.x / HEADLESS_SIZE.x;
-    event.tfinger.y = at.y / HEADLESS_SIZE.y;
+    const Vec2 point = canvas_to_device(*canvas_, at);
+    event.tfinger.x = point.x / output_size_.x;
+    event.tfinger.y = point.y / output_size_.y;
     event.tfinger.pressure = 1.0f;
     SDL_PushEvent(&event);
 }
@@ -180,7 +180,7 @@ std::vector<InputEvent> Headless::events() {
     std::vector<InputEvent> out;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (auto converted = converter_->convert(event, *canvas_, HEADLESS_SIZE, HEADLESS_SIZE))
+        if (auto converted = converter_->convert(event, *canvas_, output_size_, output_size_))
             out.push_back(*converted);
     }
     return out;

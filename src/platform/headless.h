@@ -42,8 +42,15 @@ public:
     Process& process() { return *process_; }
     Http& http() { return *http_; }
 
+    // The window's size in pixels (one point a pixel); the canvas is
+    // letterboxed into it as in a real window. 960 x 540 at first.
+    void set_output_size(int width, int height);
+    // Everything the last frame put on the output, the bars beside the picture too.
+    std::shared_ptr<Image> read_output();
+
     // Each call makes an SDL event and queues it; events() drains the queue
-    // through the window's conversion.
+    // through the window's conversion. Positions are canvas coordinates,
+    // placed on the output where the window would have them.
     void key(Key key, bool down, bool repeat = false, bool alt = false);
     void mouse_button(Vec2 at, bool down, int button = 1, bool from_touch = false);
     void mouse_move(Vec2 at, bool from_touch = false);
@@ -64,6 +71,7 @@ private:
     std::unique_ptr<Process> process_;
     std::unique_ptr<Http> http_;
     std::string temp_dir_;
+    Vec2 output_size_{float(CANVAS_WIDTH), float(CANVAS_HEIGHT)};
 };
 
 }  // namespace batu::platform

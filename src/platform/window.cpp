@@ -6,6 +6,7 @@
 
 #include "platform/canvas_backend.h"
 #include "platform/events.h"
+#include "platform/window_manager.h"
 
 namespace batu::platform {
 
@@ -16,7 +17,15 @@ struct Window::Impl {
     EventConverter converter;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     bool fullscreen = false;
+    // Fullscreen made by covering the display, where no window manager runs,
+    // and the window's place to come back to.
+    bool covering = false;
+    SDL_Rect windowed{};
 
+    // The letterbox follows the renderer's output as it is when a frame
+    // starts: a switch to or from fullscreen takes effect some time after it
+    // is asked for, so a size read at the request would be the old one or a
+    // guess.
     void fit_output() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -31,6 +40,35 @@ struct Window::Impl {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         return {float(w), float(h)};
+    }
+
+    // With nobody to carry out a fullscreen request, the window is moved
+    // over the whole display (and back) by itself, which a bare X server
+    // does at once.
+    void cover_display(bool cover) {
+        if (cover == covering) return;
+        if (cover) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        covering = cover;
+    }
+
+    void set_fullscreen(bool on) {
+        fullscreen = on;
+        if (covering || (on && !window_manager_present(window))) {
+            cover_display(on);
+        } else {
+            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
     }
 };
 
@@ -64,11 +102,7 @@ bool Window::ok() const { return impl_->canvas != nullptr; }
 
 Canvas& Window::canvas() { return *impl_->canvas; }
 
-void Window::toggle_fullscreen() {
-    impl_->fullscreen = !impl_->fullscreen;
-    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl_->fit_output();
-}
+void Window::toggle_fullscreen() { impl_->set_fullscreen(!impl_->fullscreen); }
 
 std::vector<InputEvent> Window::poll_events() {
     std::vector<InputEvent> events;
@@ -76,7 +110,7 @@ std::vector<InputEvent> Window::poll_events() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               event.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            impl_->fit_output();
+            impl_->fit_output();  // pointer events later in this batch map through the new size
             continue;
         }
         if (event.type == SDL_KEYDOWN && !event.key.repeat &&
@@ -100,6 +134,7 @@ std::vector<InputEvent> Window::poll_events() {
         if (auto converted = impl_->converter.convert(event, *impl_->canvas, impl_->points(), impl_->pixels()))
             events.push_back(*converted);
     }
+    impl_->fit_output();
     return events;
 }
 

@@ -506,6 +506,34 @@ TEST_F(CanvasTest, LetterboxMapsDevicePixelsToTheCanvas) {
     EXPECT_TRUE(near(shot->pixel(10, 10), RED));
 }
 
+TEST_F(CanvasTest, NothingReachesTheLetterboxBars) {
+    // Wide: bars left and right; tall: above and below.
+    struct Case {
+        int w, h;
+        Vec2 in_bar;
+    };
+    const Case cases[] = {
+        {1200, 540, {60, 270}}, {1200, 540, {1140, 10}}, {600, 900, {300, 100}}, {600, 900, {5, 890}}};
+    for (const Case& c : cases) {
+        set_canvas_output(canvas(), c.w, c.h);
+        for (int frame = 0; frame < 2; ++frame) {
+            canvas().begin_frame(BG);
+            // Scenery wider than the picture, a shade over all of it, a line and a picture across its edge.
+            canvas().rect({-400, -400, 1760, 1340}, INK);
+            canvas().rect({0, 0, 960, 540}, BLACK.with_alpha(0.5f));
+            canvas().line({-300, 270}, {1260, 270}, 40, RED);
+            canvas().image(*solid(0xff0000ff), {0, 0, 4, 4}, {900, -200, 300, 900});
+            canvas().flush();
+        }
+        const auto output = read_canvas_output(canvas());
+        ASSERT_NE(output, nullptr);
+        ASSERT_EQ(output->width(), c.w);
+        EXPECT_TRUE(near(output->pixel(int(c.in_bar.x), int(c.in_bar.y)), BLACK))
+            << c.w << "x" << c.h << " at (" << c.in_bar.x << ", " << c.in_bar.y << ")";
+        EXPECT_TRUE(near(canvas().read_pixel(480, 100), {INK.r / 2, INK.g / 2, INK.b / 2, 1}));  // shaded, inside
+    }
+}
+
 TEST_F(CanvasTest, SavedScreenshotLoadsBack) {
     const auto path = (std::filesystem::temp_directory_path() /
                        ("batu_canvas_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
