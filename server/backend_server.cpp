@@ -1,11 +1,14 @@
 #include "server/backend_server.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <thread>
-#include <filesystem>
+#include <vector>
 
 #include "server/worker_pool.h"
 
@@ -18,6 +21,9 @@ constexpr const char* ANY_PATH = R"(/.*)";
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t FILE_CHUNK_BYTES = 64 * 1024;
 constexpr std::size_t LOGGED_ACTION_MAX = 32;
+// The library listens with a backlog of five, which turns a burst of players
+// into dropped handshakes; the system lets a bound socket ask for more.
+constexpr int LISTEN_BACKLOG = 1024;
 
 // Set as a request is routed, read when its line is logged: both happen on
 // the worker serving the connection.
@@ -97,6 +103,11 @@ void BackendServer::add_routes() {
     http_.set_write_timeout(options_.write_timeout);
     http_.set_keep_alive_timeout(options_.keep_alive_timeout.count());
     http_.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
+    http_.set_socket_options([this](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener_ = socket;
+    });
 
     http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         request_started = std::chrono::steady_clock::now();
@@ -170,13 +181,15 @@ void BackendServer::log_request(const httplib::Request& request, const httplib::
 }
 
 std::optional<int> BackendServer::bind() {
-    if (options_.port == 0) {
-        const int port = http_.bind_to_any_port(options_.host);
-        if (port > 0) return port;
+    int port = options_.port;
+    if (port == 0) {
+        port = http_.bind_to_any_port(options_.host);
+        if (port <= 0) return std::nullopt;
+    } else if (!http_.bind_to_port(options_.host, port)) {
         return std::nullopt;
     }
-    if (http_.bind_to_port(options_.host, options_.port)) return options_.port;
-    return std::nullopt;
+    ::listen(listener_, LISTEN_BACKLOG);
+    return port;
 }
 
 bool BackendServer::serve() {

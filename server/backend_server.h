@@ -72,6 +72,7 @@ private:
     Api api_;
     StaticFiles files_;
     httplib::Server http_;
+    int listener_ = -1;  // the listening socket, once bound
     std::atomic<bool> serving_{false};
     std::atomic<bool> stop_requested_{false};
 };

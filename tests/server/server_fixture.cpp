@@ -45,8 +45,10 @@ std::vector<std::string> LogLines::lines() const {
 }
 
 RunningServer::RunningServer(ServerOptions options) {
-    auto log = log_;
-    options.log = [log](const std::string& line) { log->add(line); };
+    if (!options.log) {
+        auto log = log_;
+        options.log = [log](const std::string& line) { log->add(line); };
+    }
     std::string error;
     server_ = BackendServer::open(options, error);
     if (!server_) throw std::runtime_error("the server did not open: " + error);

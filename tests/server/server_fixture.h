@@ -51,6 +51,7 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Its request lines go to log() unless the options send them elsewhere.
 class RunningServer {
 public:
     explicit RunningServer(ServerOptions options);

@@ -14,9 +14,9 @@ using testing::TempDir;
 
 enum class Backend { sqlite, postgres };
 
-std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
-}
+void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::sqlite ? "SQLite" : "PostgreSQL"); }
+
+std::string backend_name(const ::testing::TestParamInfo<Backend>& info) { return ::testing::PrintToString(info.param); }
 
 NewAccount account_named(const std::string& name, const std::string& email = "") {
     const std::string address = email.empty() ? name + "@example.com" : email;
