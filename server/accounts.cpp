@@ -104,7 +104,9 @@ Accounts::Accounts(Store& store, const Countries& countries, Passwords& password
 
 Error Accounts::over_limit(const std::string& client, const std::string& account_key) {
     const auto now = RateLimiter::Clock::now();
-    if (!per_address_.allow(client, now) || !per_account_.allow(account_key, now)) return Error::too_many_requests;
+    // No name of ours is longer than an e-mail address: longer texts would only fill the limiter's memory.
+    if (!per_address_.allow(client, now) || !per_account_.allow(account_key.substr(0, EMAIL_MAX), now))
+        return Error::too_many_requests;
     return Error::none;
 }
 
@@ -136,8 +138,8 @@ Outcome<SignedIn> Accounts::register_account(const Registration& registration, c
 Outcome<SignedIn> Accounts::login(const std::string& login, const std::string& password, const std::string& client) {
     const std::string key = key_of(trimmed(login));
     if (Error refused = over_limit(client, key); refused != Error::none) return failure<SignedIn>(refused);
-    // Nothing that long can be a password of ours: no hashing for it.
-    if (key.empty() || password.empty() || password.size() > PASSWORD_MAX_BYTES)
+    // Nothing that long can be a name or a password of ours: no look-up or hashing for it.
+    if (key.empty() || key.size() > EMAIL_MAX || password.empty() || password.size() > PASSWORD_MAX_BYTES)
         return failure<SignedIn>(Error::invalid_login);
     const auto found = store_.find_account_by_key(key);
     if (found.status == StoreStatus::not_found) {

@@ -76,6 +76,10 @@ std::unique_ptr<BackendServer> BackendServer::open(const ServerOptions& options,
         error = "cannot read the countries list " + options.countries_file;
         return nullptr;
     }
+    if (!options.web_dir.empty() && !StaticFiles(options.web_dir).enabled()) {
+        error = "the web folder " + options.web_dir + " is not a folder";
+        return nullptr;
+    }
     auto store = open_store(options.database, options.data_dir, int(options.threads), error);
     if (!store) return nullptr;
     return std::unique_ptr<BackendServer>(new BackendServer(options, std::move(store), std::move(*countries)));
@@ -103,6 +107,8 @@ void BackendServer::add_routes() {
     http_.set_write_timeout(options_.write_timeout);
     http_.set_keep_alive_timeout(options_.keep_alive_timeout.count());
     http_.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
+    // Replies are small and go out whole: waiting to fill a packet only adds delay.
+    http_.set_tcp_nodelay(true);
     http_.set_socket_options([this](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);

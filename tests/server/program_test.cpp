@@ -154,6 +154,7 @@ TEST(Program, SaysWhyItCannotStart) {
         {{"--port", "0", "--data", data.str(), "--database", "mysql://root:hunter2@db/batu"}, 1, "not a postgresql://"},
         {{"--port", "0", "--data", data.str(), "--countries", (data.path() / "none.json").string()}, 1,
          "cannot read the countries list"},
+        {{"--port", "0", "--data", data.str(), "--web", (data.path() / "no-build").string()}, 1, "is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
