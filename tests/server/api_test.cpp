@@ -235,6 +235,39 @@ TEST(ApiRateLimit, TooManyAttemptsAreTurnedAway) {
     EXPECT_EQ(login_player(server.port(), "carol").error(), "too_many_requests") << "the address's five are spent";
 }
 
+TEST(ApiRateLimit, OnlyATrustedProxyNamesTheClient) {
+    auto forwarded_for = [](const std::string& address) {
+        httplib::Headers headers = game_headers();
+        headers.emplace("X-Forwarded-For", "198.51.100.9, " + address);
+        headers.emplace("X-Forwarded-Proto", "https");
+        return headers;
+    };
+    for (bool behind_proxy : {false, true}) {
+        SCOPED_TRACE(behind_proxy ? "behind a trusted proxy" : "reached directly");
+        TempDir data;
+        ServerOptions options = test_options(data.str());
+        options.rate_limits = {3, 1000};
+        if (behind_proxy) options.api.trusted_proxy = "127.0.0.1";
+        RunningServer server(options);
+
+        const Reply ada = post(server.port(), "register",
+                               {{"username", "ada"}, {"password", "correct horse"}, {"email", "ada@example.com"},
+                                {"country", "TR"}},
+                               forwarded_for("203.0.113.4"));
+        ASSERT_EQ(ada.status, 200) << ada.error();
+        EXPECT_EQ(ada.header("Set-Cookie").ends_with("; Secure"), behind_proxy)
+            << "the cookie is kept to HTTPS when the proxy says the player came by it";
+
+        std::vector<std::string> errors;
+        for (const char* address : {"203.0.113.1", "203.0.113.2", "203.0.113.3"})
+            errors.push_back(post(server.port(), "login", {{"username", "ada"}, {"password", "x"}},
+                                  forwarded_for(address)).error());
+        const std::string third = behind_proxy ? "invalid_login" : "too_many_requests";
+        EXPECT_EQ(errors, (std::vector<std::string>{"invalid_login", "invalid_login", third}))
+            << "a client's own forwarding header must not spread it over many addresses";
+    }
+}
+
 std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
