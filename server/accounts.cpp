@@ -16,7 +16,9 @@ constexpr std::size_t EMAIL_LOCAL_MAX = 64;
 constexpr std::size_t DOMAIN_LABEL_MAX = 63;
 constexpr const char* WHITE_SPACE = " \t\r\n\f\v";
 
-bool ascii_letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool ascii_letter_or_digit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // Names and addresses are unique and found whatever their case.
 std::string key_of(const std::string& text) {
@@ -26,7 +28,8 @@ std::string key_of(const std::string& text) {
 }
 
 std::size_t characters(const std::string& utf8) {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return std::size_t(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The unquoted local part of an address: letters, digits and these marks, in
@@ -47,7 +50,8 @@ bool valid_domain(const std::string& domain) {
     while (true) {
         const std::size_t dot = domain.find('.', start);
         const std::string label = domain.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (label.empty() || label.size() > DOMAIN_LABEL_MAX || label.front() == '-' || label.back() == '-') return false;
+        if (label.empty() || label.size() > DOMAIN_LABEL_MAX || label.front() == '-' || label.back() == '-')
+            return false;
         if (!std::all_of(label.begin(), label.end(), [](char c) { return ascii_letter_or_digit(c) || c == '-'; }))
             return false;
         ++labels;
@@ -60,7 +64,8 @@ bool valid_domain(const std::string& domain) {
 }
 
 std::int64_t seconds_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 Account record_of(const StoredAccount& stored) {
@@ -91,7 +96,8 @@ bool valid_password(const std::string& password) {
 
 bool valid_email(const std::string& email) {
     const std::size_t at = email.find('@');
-    if (email.size() > EMAIL_MAX || at == std::string::npos || email.find('@', at + 1) != std::string::npos) return false;
+    if (email.size() > EMAIL_MAX || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
+        return false;
     return valid_local_part(email.substr(0, at)) && valid_domain(email.substr(at + 1));
 }
 
@@ -181,8 +187,8 @@ Outcome<SignedIn> Accounts::change_password(const std::string& token, const std:
     const auto hash = passwords_.hash(new_password);
     if (!hash) return failure<SignedIn>(Error::server_error);
     SignedIn signed_in{record_of(account), new_session_token()};
-    const auto replaced = store_.replace_password(account.id, *hash, {session_token_hash(signed_in.token), account.id,
-                                                                     seconds_now()});
+    const auto replaced =
+        store_.replace_password(account.id, *hash, {session_token_hash(signed_in.token), account.id, seconds_now()});
     if (replaced.status == StoreStatus::not_found) return failure<SignedIn>(Error::login_required);
     if (!replaced.done()) return failure<SignedIn>(Error::server_error);
     return {Error::none, std::move(signed_in)};

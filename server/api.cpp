@@ -34,7 +34,8 @@ struct Call {
 };
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return text;
 }
 
@@ -100,9 +101,9 @@ Session session_of(const httplib::Request& request) {
 
 bool sent_by_our_client(const httplib::Request& request) {
     const std::string type = lower(request.get_header_value("Content-Type"));
-    const bool json = type.starts_with(JSON_TYPE) &&
-                      (type.size() == std::strlen(JSON_TYPE) || type[std::strlen(JSON_TYPE)] == ';' ||
-                       type[std::strlen(JSON_TYPE)] == ' ');
+    const bool json =
+        type.starts_with(JSON_TYPE) && (type.size() == std::strlen(JSON_TYPE) || type[std::strlen(JSON_TYPE)] == ';' ||
+                                        type[std::strlen(JSON_TYPE)] == ' ');
     return json && request.get_header_value(CLIENT_HEADER) == CLIENT_NAME;
 }
 

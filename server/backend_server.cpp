@@ -128,24 +128,23 @@ void BackendServer::add_routes() {
         });
 
     // What the listener refused by itself still answers the game in its own terms.
-    http_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
-                                                                     httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (request.path.starts_with(API_PATH)) {
-            const int status = response.status;
-            Api::refuse(error_for_status(status), response);
-            response.status = status;
-        } else {
-            response.set_content("Not found", "text/plain; charset=utf-8");
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http_.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (request.path.starts_with(API_PATH)) {
+                const int status = response.status;
+                Api::refuse(error_for_status(status), response);
+                response.status = status;
+            } else {
+                response.set_content("Not found", "text/plain; charset=utf-8");
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Api::refuse(Error::server_error, response);
     });
-    http_.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        log_request(request, response);
-    });
+    http_.set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) { log_request(request, response); });
 }
 
 void BackendServer::serve_file(const httplib::Request& request, httplib::Response& response) const {
@@ -159,14 +158,15 @@ void BackendServer::serve_file(const httplib::Request& request, httplib::Respons
     }
     response.set_header("Cache-Control", "no-cache");
     response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content_provider(size, mime_type(*path), [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::vector<char> chunk(std::min(length, FILE_CHUNK_BYTES));
-        in->clear();
-        in->seekg(std::streamoff(offset));
-        in->read(chunk.data(), std::streamsize(chunk.size()));
-        const auto got = std::size_t(in->gcount());
-        return got > 0 && sink.write(chunk.data(), got);
-    });
+    response.set_content_provider(size, mime_type(*path),
+                                  [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      std::vector<char> chunk(std::min(length, FILE_CHUNK_BYTES));
+                                      in->clear();
+                                      in->seekg(std::streamoff(offset));
+                                      in->read(chunk.data(), std::streamsize(chunk.size()));
+                                      const auto got = std::size_t(in->gcount());
+                                      return got > 0 && sink.write(chunk.data(), got);
+                                  });
 }
 
 // Method, path and the action's name alone: never the query's other values,
@@ -174,7 +174,8 @@ void BackendServer::serve_file(const httplib::Request& request, httplib::Respons
 void BackendServer::log_request(const httplib::Request& request, const httplib::Response& response) const {
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_started);
     std::string target = printable(request.path, 256);
-    if (request.path == API_PATH) target += "?action=" + printable(request.get_param_value("action"), LOGGED_ACTION_MAX);
+    if (request.path == API_PATH)
+        target += "?action=" + printable(request.get_param_value("action"), LOGGED_ACTION_MAX);
     char line[512];
     std::snprintf(line, sizeof line, "%s %s \"%s %s\" %d %.1fms", utc_now().c_str(),
                   printable(api_.client_address(request), 64).c_str(), printable(request.method, 16).c_str(),

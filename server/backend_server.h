@@ -28,8 +28,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8787;  // 0: any free port
     std::string data_dir;
-    std::string web_dir;        // empty: no files served
-    std::string database;       // empty: SQLite inside data_dir
+    std::string web_dir;   // empty: no files served
+    std::string database;  // empty: SQLite inside data_dir
     std::string countries_file;
     ApiSettings api;
     PasswordCost password_cost = PasswordCost::interactive();

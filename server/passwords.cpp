@@ -38,9 +38,7 @@ PasswordCost PasswordCost::interactive() {
 
 PasswordCost PasswordCost::minimal() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
 
-Passwords::Passwords(PasswordCost cost) : cost_(cost) {
-    decoy_ = hash(new_session_token()).value_or("");
-}
+Passwords::Passwords(PasswordCost cost) : cost_(cost) { decoy_ = hash(new_session_token()).value_or(""); }
 
 std::optional<std::string> Passwords::hash(const std::string& password) {
     Slot slot(slots_);
@@ -73,8 +71,9 @@ std::string session_token_hash(const std::string& token) {
 }
 
 bool looks_like_session_token(const std::string& text) {
-    return text.size() == TOKEN_BYTES * 2 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == TOKEN_BYTES * 2 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 }  // namespace batu::server

@@ -90,7 +90,9 @@ public:
     std::string text(int row, int column) const {
         return std::string(PQgetvalue(result_, row, column), size_t(PQgetlength(result_, row, column)));
     }
-    std::int64_t number(int row, int column) const { return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10); }
+    std::int64_t number(int row, int column) const {
+        return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
+    }
 
 private:
     PGresult* result_;
@@ -140,8 +142,8 @@ public:
     bool prepare_statements() {
         prepared_ = true;
         for (const Prepared& statement : STATEMENTS)
-            prepared_ = prepared_ && Result(PQprepare(conn_, statement.name, statement.sql, statement.parameters,
-                                                      nullptr)).ok();
+            prepared_ = prepared_ &&
+                        Result(PQprepare(conn_, statement.name, statement.sql, statement.parameters, nullptr)).ok();
         return prepared_;
     }
 
@@ -160,7 +162,9 @@ private:
     void set_up() {
         prepared_ = false;
         // Notices ("already exists, skipping") are the database talking to itself.
-        if (conn_) PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        if (conn_)
+            PQsetNoticeProcessor(
+                conn_, [](void*, const char*) {}, nullptr);
         ready_ = conn_ && PQstatus(conn_) == CONNECTION_OK && PQsetClientEncoding(conn_, "UTF8") == 0 &&
                  run(SESSION_SETUP).ok();
     }
@@ -172,8 +176,7 @@ private:
 
 class PostgresStore final : public Store {
 public:
-    explicit PostgresStore(std::vector<std::unique_ptr<Connection>> connections)
-        : all_(std::move(connections)) {
+    explicit PostgresStore(std::vector<std::unique_ptr<Connection>> connections) : all_(std::move(connections)) {
         for (auto& connection : all_) idle_.push_back(connection.get());
     }
 
@@ -295,7 +298,8 @@ private:
         account.password_hash = found.text(0, 4);
         Result chapters = connection.call("chapters_of", {std::to_string(account.id)});
         if (!chapters.ok()) return {};
-        for (int row = 0; row < chapters.rows(); ++row) account.completed_chapters.push_back(int(chapters.number(row, 0)));
+        for (int row = 0; row < chapters.rows(); ++row)
+            account.completed_chapters.push_back(int(chapters.number(row, 0)));
         return {StoreStatus::done, std::move(account)};
     }
 
@@ -315,8 +319,9 @@ bool migrate(Connection& connection, std::string& error) {
         return false;
     };
     if (!connection.run("BEGIN").ok() || !connection.run(MIGRATION_LOCK).ok()) return fail("cannot lock the schema");
-    if (!connection.run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY,"
-                        " applied_at BIGINT NOT NULL)")
+    if (!connection
+             .run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY,"
+                  " applied_at BIGINT NOT NULL)")
              .ok())
         return fail("cannot make the schema table");
     Result version = connection.run("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
@@ -332,9 +337,10 @@ bool migrate(Connection& connection, std::string& error) {
         for (const char* sql : migration.statements)
             if (!connection.run(sql).ok()) return fail("migration " + std::to_string(migration.version) + " failed");
         const std::string number = std::to_string(migration.version);
-        if (!connection.run("INSERT INTO schema_migrations (version, applied_at)"
-                            " VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
-                            {number})
+        if (!connection
+                 .run("INSERT INTO schema_migrations (version, applied_at)"
+                      " VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+                      {number})
                  .ok())
             return fail("cannot record migration " + number);
     }

@@ -68,7 +68,8 @@ public:
     Query& operator=(const Query&) = delete;
 
     Query& bind(int index, const std::string& text) {
-        bound_ = bound_ && sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        bound_ =
+            bound_ && sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
     Query& bind(int index, std::int64_t number) {
@@ -104,12 +105,14 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(sqlite3* db)
         : db_(db),
-          insert_account_(db, "INSERT INTO accounts (username, username_key, email, email_key, country, password_hash,"
-                              " created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id"),
+          insert_account_(db,
+                          "INSERT INTO accounts (username, username_key, email, email_key, country, password_hash,"
+                          " created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id"),
           account_by_key_(db, std::string("SELECT ") + ACCOUNT_COLUMNS +
                                   " FROM accounts a WHERE a.username_key = ?1 OR a.email_key = ?1"),
-          account_by_session_(db, std::string("SELECT ") + ACCOUNT_COLUMNS +
-                                      " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1"),
+          account_by_session_(db,
+                              std::string("SELECT ") + ACCOUNT_COLUMNS +
+                                  " FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?1"),
           chapters_of_(db, "SELECT chapter FROM completed_chapters WHERE account_id = ?1 ORDER BY chapter"),
           insert_session_(db, "INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)"),
           delete_session_(db, "DELETE FROM sessions WHERE token_hash = ?1"),
@@ -121,9 +124,9 @@ public:
           version_(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations") {}
 
     bool ready() const {
-        for (const Statement* s : {&insert_account_, &account_by_key_, &account_by_session_, &chapters_of_,
-                                   &insert_session_, &delete_session_, &delete_sessions_of_, &update_password_,
-                                   &begin_, &commit_, &rollback_, &version_})
+        for (const Statement* s :
+             {&insert_account_, &account_by_key_, &account_by_session_, &chapters_of_, &insert_session_,
+              &delete_session_, &delete_sessions_of_, &update_password_, &begin_, &commit_, &rollback_, &version_})
             if (!s->get()) return false;
         return true;
     }
@@ -241,8 +244,9 @@ private:
 // Brings the file up to the newest migration in one transaction, so two
 // servers starting on one file cannot both apply it.
 bool migrate(sqlite3* db, std::string& error) {
-    if (!run(db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY,"
-                 " applied_at INTEGER NOT NULL)") ||
+    if (!run(db,
+             "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY,"
+             " applied_at INTEGER NOT NULL)") ||
         !run(db, "BEGIN IMMEDIATE")) {
         error = std::string("cannot read the schema version: ") + sqlite3_errmsg(db);
         return false;
@@ -281,8 +285,8 @@ bool migrate(sqlite3* db, std::string& error) {
 
 std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;

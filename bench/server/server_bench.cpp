@@ -53,7 +53,8 @@ Run measure(int port, const std::function<bool(httplib::Client&)>& request) {
             while (Clock::now() < end) {
                 const auto sent = Clock::now();
                 const bool ok = request(client);
-                per_client[c].milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                per_client[c].milliseconds.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                 if (!ok) ++per_client[c].failed;
             }
         });
@@ -114,13 +115,16 @@ int main(int argc, char** argv) {
     std::thread serving([&] { server->serve(); });
 
     httplib::Client setup("127.0.0.1", *port);
-    const std::string registration = nlohmann::json{{"username", PLAYER}, {"password", PASSWORD},
-                                                    {"email", std::string(PLAYER) + "@example.com"}, {"country", "TR"}}
-                                         .dump();
+    const std::string registration = nlohmann::json{
+        {"username", PLAYER},
+        {"password", PASSWORD},
+        {"email", std::string(PLAYER) + "@example.com"},
+        {"country", "TR"}}.dump();
     auto registered = setup.Post("/api/index.php?action=register", game_headers(), registration, "application/json");
     if (!registered || registered->status != 200) {
-        registered = setup.Post("/api/index.php?action=login", game_headers(),
-                                nlohmann::json{{"username", PLAYER}, {"password", PASSWORD}}.dump(), "application/json");
+        registered =
+            setup.Post("/api/index.php?action=login", game_headers(),
+                       nlohmann::json{{"username", PLAYER}, {"password", PASSWORD}}.dump(), "application/json");
     }
     const std::string token =
         registered ? nlohmann::json::parse(registered->body, nullptr, false).value("token", "") : "";
@@ -133,9 +137,10 @@ int main(int argc, char** argv) {
                    return ok_reply(client.Get("/api/index.php?action=me", game_headers(token)));
                }));
         const std::string login = nlohmann::json{{"username", PLAYER}, {"password", PASSWORD}}.dump();
-        report("login", measure(*port, [&](httplib::Client& client) {
-                   return ok_reply(client.Post("/api/index.php?action=login", game_headers(), login, "application/json"));
-               }));
+        report(
+            "login", measure(*port, [&](httplib::Client& client) {
+                return ok_reply(client.Post("/api/index.php?action=login", game_headers(), login, "application/json"));
+            }));
     }
 
     server->stop();

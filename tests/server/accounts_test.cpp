@@ -39,24 +39,44 @@ protected:
 };
 
 TEST(AccountChecks, UsernamesPasswordsAndEmails) {
-    for (auto [name, valid] : {std::pair{"abc", true}, {"Batu_12", true}, {"abcdefghijklmnopqrstuvwx", true},
-                               {"ab", false}, {"abcdefghijklmnopqrstuvwxy", false}, {"two words", false},
-                               {"x'--", false}, {"Gülfem", false}, {"a@b", false}, {"", false}}) {
+    for (auto [name, valid] : {std::pair{"abc", true},
+                               {"Batu_12", true},
+                               {"abcdefghijklmnopqrstuvwx", true},
+                               {"ab", false},
+                               {"abcdefghijklmnopqrstuvwxy", false},
+                               {"two words", false},
+                               {"x'--", false},
+                               {"Gülfem", false},
+                               {"a@b", false},
+                               {"", false}}) {
         EXPECT_EQ(valid_username(name), valid) << name;
     }
     const std::string seventy_two_bytes(36 * 2, 'x');
-    for (auto [password, valid] : {std::pair{std::string("12345678"), true}, {std::string("1234567"), false},
-                                   {std::string("ğğğğğğğğ"), true}, {std::string("ğğğğ"), false},
-                                   {seventy_two_bytes, true}, {seventy_two_bytes + "x", false},
+    for (auto [password, valid] : {std::pair{std::string("12345678"), true},
+                                   {std::string("1234567"), false},
+                                   {std::string("ğğğğğğğğ"), true},
+                                   {std::string("ğğğğ"), false},
+                                   {seventy_two_bytes, true},
+                                   {seventy_two_bytes + "x", false},
                                    {std::string(36, 'x') + std::string("ğ") + std::string(35, 'x'), false}}) {
         EXPECT_EQ(valid_password(password), valid) << password;
     }
-    for (auto [email, valid] :
-         {std::pair{"ada@example.com", true}, {"a.b+c@mail.example.org", true}, {"x'or'1'='1--@example.com", true},
-          {"no-at.example.com", false}, {"a@b", false}, {"a@@example.com", false}, {"a@b@example.com", false},
-          {"a..b@example.com", false}, {".a@example.com", false}, {"a@-example.com", false},
-          {"a b@example.com", false}, {"a@example.123", false}, {"@example.com", false}, {"a@", false},
-          {"a\"b@example.com", false}, {"", false}}) {
+    for (auto [email, valid] : {std::pair{"ada@example.com", true},
+                                {"a.b+c@mail.example.org", true},
+                                {"x'or'1'='1--@example.com", true},
+                                {"no-at.example.com", false},
+                                {"a@b", false},
+                                {"a@@example.com", false},
+                                {"a@b@example.com", false},
+                                {"a..b@example.com", false},
+                                {".a@example.com", false},
+                                {"a@-example.com", false},
+                                {"a b@example.com", false},
+                                {"a@example.123", false},
+                                {"@example.com", false},
+                                {"a@", false},
+                                {"a\"b@example.com", false},
+                                {"", false}}) {
         EXPECT_EQ(valid_email(email), valid) << email;
     }
     EXPECT_FALSE(valid_email(std::string(250, 'a') + "@x.com")) << "too long";
@@ -106,8 +126,11 @@ TEST_F(AccountsTest, SignsInByNameOrEmailInAnyCase) {
         EXPECT_EQ(signed_in.value.account.id, ada.account.id);
         EXPECT_NE(signed_in.value.token, ada.token) << "every sign-in is a session of its own";
     }
-    for (auto [login, password] : {std::pair{"ada", "wrong horse"}, {"nobody", "correct horse"}, {"", "correct horse"},
-                                   {"ada", ""}, {"' OR '1'='1", "' OR '1'='1"}}) {
+    for (auto [login, password] : {std::pair{"ada", "wrong horse"},
+                                   {"nobody", "correct horse"},
+                                   {"", "correct horse"},
+                                   {"ada", ""},
+                                   {"' OR '1'='1", "' OR '1'='1"}}) {
         EXPECT_EQ(accounts.login(login, password, "10.0.0.1").error, Error::invalid_login) << login << " " << password;
     }
 }
@@ -118,8 +141,8 @@ TEST_F(AccountsTest, TheSessionBehindAToken) {
     ASSERT_TRUE(me.ok());
     ASSERT_TRUE(me.value);
     EXPECT_EQ(me.value->username, "ada");
-    for (const std::string& token : {std::string(), std::string("not a token"), std::string(64, 'g'),
-                                     std::string(64, '0'), ada.token.substr(1)}) {
+    for (const std::string& token :
+         {std::string(), std::string("not a token"), std::string(64, 'g'), std::string(64, '0'), ada.token.substr(1)}) {
         const auto nobody = accounts.me(token);
         EXPECT_TRUE(nobody.ok());
         EXPECT_FALSE(nobody.value) << token;
@@ -162,7 +185,8 @@ protected:
 
 TEST_F(RateLimitedAccounts, OneAddressAndOneAccountNameGetAFewAttempts) {
     // Per address: three attempts at anything, then no more from there.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(accounts.login("name" + std::to_string(i), "x", "10.0.0.1").error, Error::invalid_login);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(accounts.login("name" + std::to_string(i), "x", "10.0.0.1").error, Error::invalid_login);
     EXPECT_EQ(accounts.login("other", "x", "10.0.0.1").error, Error::too_many_requests);
     EXPECT_EQ(accounts.register_account({"ada", "correct horse", "ada@example.com", "TR"}, "10.0.0.1").error,
               Error::too_many_requests);

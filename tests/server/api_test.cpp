@@ -60,7 +60,9 @@ TEST_F(ApiTest, RegisteringSignsInAndGivesTheAccountRecord) {
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body["ok"], true);
     const json& user = reply.body["user"];
-    EXPECT_EQ(user, (json{{"id", user["id"]}, {"username", "Batu_1"}, {"country", "AZ"}, {"completed_chapters", json::array()}}));
+    EXPECT_EQ(
+        user,
+        (json{{"id", user["id"]}, {"username", "Batu_1"}, {"country", "AZ"}, {"completed_chapters", json::array()}}));
     EXPECT_TRUE(user["id"].is_number_integer() && user["id"].get<int>() > 0);
     const std::string token = reply.body["token"];
     EXPECT_TRUE(looks_like_session_token(token));
@@ -101,7 +103,8 @@ TEST_F(ApiTest, MeFindsTheSessionInAnyOfItsThreePlaces) {
         EXPECT_EQ(me.status, 200);
         EXPECT_EQ(me.body, (json{{"ok", true}, {"user", user}}));
     }
-    for (const auto& headers : {game_headers(), game_headers(std::string(64, 'a')), browser_headers("batu_session=x")}) {
+    for (const auto& headers :
+         {game_headers(), game_headers(std::string(64, 'a')), browser_headers("batu_session=x")}) {
         const Reply nobody = get(port(), "me", headers);
         EXPECT_EQ(nobody.status, 200) << "asking costs no session";
         EXPECT_EQ(nobody.body, (json{{"ok", true}, {"user", nullptr}}));
@@ -250,18 +253,18 @@ TEST(ApiRateLimit, OnlyATrustedProxyNamesTheClient) {
         if (behind_proxy) options.api.trusted_proxy = "127.0.0.1";
         RunningServer server(options);
 
-        const Reply ada = post(server.port(), "register",
-                               {{"username", "ada"}, {"password", "correct horse"}, {"email", "ada@example.com"},
-                                {"country", "TR"}},
-                               forwarded_for("203.0.113.4"));
+        const Reply ada =
+            post(server.port(), "register",
+                 {{"username", "ada"}, {"password", "correct horse"}, {"email", "ada@example.com"}, {"country", "TR"}},
+                 forwarded_for("203.0.113.4"));
         ASSERT_EQ(ada.status, 200) << ada.error();
         EXPECT_EQ(ada.header("Set-Cookie").ends_with("; Secure"), behind_proxy)
             << "the cookie is kept to HTTPS when the proxy says the player came by it";
 
         std::vector<std::string> errors;
         for (const char* address : {"203.0.113.1", "203.0.113.2", "203.0.113.3"})
-            errors.push_back(post(server.port(), "login", {{"username", "ada"}, {"password", "x"}},
-                                  forwarded_for(address)).error());
+            errors.push_back(
+                post(server.port(), "login", {{"username", "ada"}, {"password", "x"}}, forwarded_for(address)).error());
         const std::string third = behind_proxy ? "invalid_login" : "too_many_requests";
         EXPECT_EQ(errors, (std::vector<std::string>{"invalid_login", "invalid_login", third}))
             << "a client's own forwarding header must not spread it over many addresses";
@@ -288,9 +291,9 @@ TEST(ApiSecrets, NeitherTheLogNorTheDatabaseHoldsAPasswordOrAToken) {
         const Reply again = login_player(server.port(), "ada", secrets[0]);
         secrets.push_back(again.body["token"]);
         get(server.port(), "me", browser_headers(cookie_of(again)));
-        const Reply changed = post(server.port(), "password",
-                                   {{"current_password", secrets[0]}, {"new_password", secrets[1]}},
-                                   game_headers(again.body["token"]));
+        const Reply changed =
+            post(server.port(), "password", {{"current_password", secrets[0]}, {"new_password", secrets[1]}},
+                 game_headers(again.body["token"]));
         secrets.push_back(changed.body["token"]);
         post(server.port(), "logout", json::object(), game_headers(changed.body["token"]));
     }
@@ -313,11 +316,13 @@ TEST(ApiRestart, EveryAccountAndSessionOutlivesTheServer) {
     std::vector<std::string> tokens;
     {
         RunningServer server(test_options(data.str()));
-        for (const char* name : {"ada", "bob", "carol"}) tokens.push_back(register_player(server.port(), name).body["token"]);
+        for (const char* name : {"ada", "bob", "carol"})
+            tokens.push_back(register_player(server.port(), name).body["token"]);
     }
     RunningServer again(test_options(data.str()));
     for (const char* name : {"ada", "bob", "carol"}) EXPECT_EQ(login_player(again.port(), name).status, 200) << name;
-    for (const std::string& token : tokens) EXPECT_TRUE(get(again.port(), "me", game_headers(token)).body["user"].is_object());
+    for (const std::string& token : tokens)
+        EXPECT_TRUE(get(again.port(), "me", game_headers(token)).body["user"].is_object());
 }
 
 }  // namespace

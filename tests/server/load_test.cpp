@@ -70,9 +70,11 @@ TEST(Load, FiveHundredConnectionsHeldAtOnceAreAllAnswered) {
     TempDir data;
     RunningServer server(test_options(data.str()));
     const std::string token = register_player(server.port(), "ada").body["token"];
-    const std::string request = "GET /api/index.php?action=me HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                "Content-Type: application/json\r\nX-PG-Client: batu\r\n"
-                                "Authorization: Bearer " + token + "\r\nConnection: close\r\n\r\n";
+    const std::string request =
+        "GET /api/index.php?action=me HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nX-PG-Client: batu\r\n"
+        "Authorization: Bearer " +
+        token + "\r\nConnection: close\r\n\r\n";
 
     std::vector<int> connections;
     for (int i = 0; i < CONNECTIONS; ++i) connections.push_back(open_connection(server.port()));

@@ -24,8 +24,9 @@ namespace {
 using namespace testing;
 
 TEST(CommandLine, ReadsTheServersSettings) {
-    const char* argv[] = {"batu-server", "--port", "0", "--data", "/srv/batu", "--web", "build/web",
-                          "--host", "0.0.0.0", "--trusted-proxy", "127.0.0.1", "--threads", "4"};
+    const char* argv[] = {"batu-server", "--port",    "0",      "--data",  "/srv/batu",
+                          "--web",       "build/web", "--host", "0.0.0.0", "--trusted-proxy",
+                          "127.0.0.1",   "--threads", "4"};
     const CommandLine line = parse_command_line(13, argv, nullptr, "/opt/batu");
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.options.port, 0);
@@ -45,9 +46,12 @@ TEST(CommandLine, ReadsTheServersSettings) {
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
     const std::vector<std::vector<const char*>> lines = {
-        {"batu-server", "--port", "65536", "--data", "d"}, {"batu-server", "--port", "80x", "--data", "d"},
-        {"batu-server", "--port", "-1", "--data", "d"},    {"batu-server", "--threads", "0", "--data", "d"},
-        {"batu-server", "--data"},                         {"batu-server", "--colour", "blue", "--data", "d"},
+        {"batu-server", "--port", "65536", "--data", "d"},
+        {"batu-server", "--port", "80x", "--data", "d"},
+        {"batu-server", "--port", "-1", "--data", "d"},
+        {"batu-server", "--threads", "0", "--data", "d"},
+        {"batu-server", "--data"},
+        {"batu-server", "--colour", "blue", "--data", "d"},
         {"batu-server", "--port", "8787"},
     };
     for (const auto& argv : lines) {
@@ -100,7 +104,8 @@ std::string read_all(int fd) {
     char buffer[1024];
     ssize_t n;
     pollfd waiting{fd, POLLIN, 0};
-    while (poll(&waiting, 1, 10000) > 0 && (n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    while (poll(&waiting, 1, 10000) > 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(n));
     return text;
 }
 
@@ -152,7 +157,8 @@ TEST(Program, SaysWhyItCannotStart) {
     const Case cases[] = {
         {{"--port", "http"}, 2, "cannot use --port http"},
         {{"--port", "0", "--data", data.str(), "--database", "mysql://root:hunter2@db/batu"}, 1, "not a postgresql://"},
-        {{"--port", "0", "--data", data.str(), "--countries", (data.path() / "none.json").string()}, 1,
+        {{"--port", "0", "--data", data.str(), "--countries", (data.path() / "none.json").string()},
+         1,
          "cannot read the countries list"},
         {{"--port", "0", "--data", data.str(), "--web", (data.path() / "no-build").string()}, 1, "is not a folder"},
     };

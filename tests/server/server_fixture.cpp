@@ -70,7 +70,7 @@ std::string Reply::header(const std::string& name) const {
 
 std::string Reply::error() const {
     return body.is_object() && body.contains("error") && body["error"].is_string() ? body["error"].get<std::string>()
-                                                                                    : "";
+                                                                                   : "";
 }
 
 httplib::Headers game_headers(const std::string& token) {
@@ -156,10 +156,9 @@ bool on_cluster(const std::string& sql, const std::vector<std::string>& values =
     PGconn* conn = PQconnectdb(postgres_cluster());
     std::vector<const char*> pointers;
     for (const std::string& value : values) pointers.push_back(value.c_str());
-    PGresult* result = PQstatus(conn) == CONNECTION_OK
-                           ? PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, pointers.data(), nullptr,
-                                          nullptr, 0)
-                           : nullptr;
+    PGresult* result = PQstatus(conn) == CONNECTION_OK ? PQexecParams(conn, sql.c_str(), int(values.size()), nullptr,
+                                                                      pointers.data(), nullptr, nullptr, 0)
+                                                       : nullptr;
     const bool ok = result && (PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK);
     PQclear(result);
     PQfinish(conn);

@@ -68,8 +68,9 @@ TEST_F(StaticFilesTest, ServesEachFileWithItsType) {
 
 TEST_F(StaticFilesTest, NothingOutsideTheFolderAndNothingHidden) {
     httplib::Client client("127.0.0.1", server->port());
-    for (const char* path : {"/../outside.txt", "/%2e%2e/outside.txt", "/art/../../outside.txt", "/art/..%2f..%2foutside.txt",
-                             "/.env", "/link.txt", "//etc/passwd", "/art", "/missing.js", "/batu.html%00.png"}) {
+    for (const char* path :
+         {"/../outside.txt", "/%2e%2e/outside.txt", "/art/../../outside.txt", "/art/..%2f..%2foutside.txt", "/.env",
+          "/link.txt", "//etc/passwd", "/art", "/missing.js", "/batu.html%00.png"}) {
         SCOPED_TRACE(path);
         const auto reply = client.Get(path);
         ASSERT_TRUE(reply);
