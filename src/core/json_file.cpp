@@ -6,22 +6,6 @@
 
 namespace batu {
 
-std::optional<nlohmann::json> parse_json(const std::string& text) {
-    if (text.size() > MAX_JSON_BYTES) return std::nullopt;
-    // The parser keeps its own stack, but a value that deep would later be
-    // copied or compared recursively; it is dropped unbuilt instead.
-    bool too_deep = false;
-    const nlohmann::json::parser_callback_t limit = [&too_deep](int depth, nlohmann::json::parse_event_t event,
-                                                                 nlohmann::json&) {
-        using Event = nlohmann::json::parse_event_t;
-        if (depth >= MAX_JSON_DEPTH && (event == Event::object_start || event == Event::array_start)) too_deep = true;
-        return !too_deep;
-    };
-    nlohmann::json value = nlohmann::json::parse(text, limit, false);
-    if (too_deep || value.is_discarded()) return std::nullopt;
-    return std::optional<nlohmann::json>(std::move(value));
-}
-
 std::optional<nlohmann::json> parse_json_object(const std::string& text) {
     auto value = parse_json(text);
     if (!value || !value->is_object()) return std::nullopt;

@@ -7,17 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_parse.h"
 #include "platform/files.h"
 
 namespace batu {
 
-// No real record comes near these: a save is a few kilobytes and three levels
-// deep. Anything past them is damaged, and refused before it is built.
-constexpr size_t MAX_JSON_BYTES = platform::Files::MAX_TEXT_BYTES;
-constexpr int MAX_JSON_DEPTH = 64;
 
-// Any JSON value, or nothing when the text is not JSON or passes the limits.
-std::optional<nlohmann::json> parse_json(const std::string& text);
 // The file's JSON object, or nothing when missing, unreadable or not an object.
 std::optional<nlohmann::json> read_json_object(const platform::Files& files, const std::string& name);
 // Same for text already in memory (a network reply, a hand-over string).
