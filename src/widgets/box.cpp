@@ -156,12 +156,10 @@ void Box::for_each_child(const std::function<void(Widget&)>& visit) {
 
 void Box::adopt(std::unique_ptr<Widget> child) {
     children_.push_back(std::move(child));
-    relayout();
 }
 
 void Box::release(Widget& child) {
     std::erase_if(children_, [&](const auto& owned) { return owned.get() == &child; });
-    relayout();
 }
 
 }  // namespace batu::widgets

@@ -24,7 +24,6 @@ Button::Button(std::string title, std::function<void()> on_press, Look look)
 void Button::set_title(std::string title) {
     if (title == title_) return;
     title_ = std::move(title);
-    relayout();
 }
 
 float Button::natural_width(platform::Canvas& canvas) const {

@@ -34,7 +34,6 @@ void Chooser::set_entries(std::vector<std::string> entries, size_t selected) {
     entries_ = std::move(entries);
     set_selected(selected);
     list_offset_ = 0;
-    relayout();
 }
 
 void Chooser::set_selected(size_t index) {

@@ -14,13 +14,11 @@ void Label::set_text(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     wrapped_width_ = -1;
-    relayout();
 }
 
 void Label::set_style(TextStyle style) {
     style_ = style;
     wrapped_width_ = -1;
-    relayout();
 }
 
 const std::vector<std::string>& Label::wrapped(platform::Canvas& canvas, float width) const {

@@ -23,6 +23,7 @@ public:
     float natural_height(platform::Canvas& canvas, float width) const override;
     void place(platform::Canvas& canvas, Rect rect) override;
     void draw(const DrawState& state) const override;
+    void forget_measures() override { wrapped_width_ = -1; }
 
 private:
     const std::vector<std::string>& wrapped(platform::Canvas& canvas, float width) const;

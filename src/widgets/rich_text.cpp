@@ -55,7 +55,6 @@ RichText::RichText(float size) : size_(size) {}
 void RichText::add(Block block) {
     blocks_.push_back(std::move(block));
     laid_out_width_ = -1;
-    relayout();
 }
 
 void RichText::heading(std::string text, std::optional<Color> color) {
@@ -71,7 +70,6 @@ void RichText::row(std::vector<Cell> cells) { add({Kind::row, {}, std::move(cell
 void RichText::clear() {
     blocks_.clear();
     laid_out_width_ = -1;
-    relayout();
 }
 
 std::string RichText::plain_text() const {

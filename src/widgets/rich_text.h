@@ -43,6 +43,7 @@ public:
     float natural_height(platform::Canvas& canvas, float width) const override;
     void place(platform::Canvas& canvas, Rect rect) override;
     void draw(const DrawState& state) const override;
+    void forget_measures() override { laid_out_width_ = -1; }
 
 private:
     enum class Kind : uint8_t { heading, paragraph, blank, row };

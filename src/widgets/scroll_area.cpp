@@ -100,12 +100,10 @@ void ScrollArea::for_each_child(const std::function<void(Widget&)>& visit) { con
 
 void ScrollArea::adopt(std::unique_ptr<Widget> child) {
     content_.adopt(std::move(child));
-    relayout();
 }
 
 void ScrollArea::release(Widget& child) {
     content_.release(child);
-    relayout();
 }
 
 }  // namespace batu::widgets

@@ -23,10 +23,9 @@ constexpr float FOCUS_RING_WIDTH = 3;
 constexpr std::string_view METRICS_PROBE = "Ağ";
 constexpr float METRICS_PROBE_SIZE = 100;
 
-bool any_needs_layout(Widget& widget) {
-    bool needed = widget.needs_layout();
-    if (!needed) widget.for_each_child([&](Widget& child) { needed = needed || any_needs_layout(child); });
-    return needed;
+void forget_measures(Widget& widget) {
+    widget.forget_measures();
+    widget.for_each_child([](Widget& child) { forget_measures(child); });
 }
 
 }  // namespace
@@ -39,10 +38,7 @@ Ui::~Ui() {
     if (text_input_on_) platform::stop_text_input();
 }
 
-void Ui::set_frame(Rect frame) {
-    frame_ = frame;
-    structure_changed_ = true;
-}
+void Ui::set_frame(Rect frame) { frame_ = frame; }
 
 Widget* Ui::find(WidgetId id) const {
     const auto it = widgets_.find(id);
@@ -66,7 +62,6 @@ WidgetId Ui::adopt(WidgetId parent_id, std::unique_ptr<Widget> widget) {
     Widget& child = *widget;
     parent->adopt(std::move(widget));
     enroll(child, parent);
-    structure_changed_ = true;
     return child.id();
 }
 
@@ -83,7 +78,6 @@ void Ui::remove(WidgetId id) {
     if (top != root_.get()) return;
     forget(*widget);
     widget->parent()->release(*widget);
-    structure_changed_ = true;
     sync_text_input();
 }
 
@@ -103,7 +97,6 @@ void Ui::clear() {
     open_list_ = 0;
     coasting_ = 0;
     keyboard_.hide();
-    structure_changed_ = true;
     sync_text_input();
 }
 
@@ -141,7 +134,6 @@ Handle<Dialog> Ui::open_dialog(const DialogSetup& setup) {
     keyboard_.hide();
     focus_beneath_.push_back(focused_);
     focused_ = dialog.buttons_.empty() ? 0 : dialog.buttons_.front()->id();
-    structure_changed_ = true;
     sync_text_input();
     return handle;
 }
@@ -176,7 +168,6 @@ void Ui::close_dialog(WidgetId id) {
         focus_beneath_.erase(focus_beneath_.begin() + long(index) + 1);
     }
     press_.reset();
-    structure_changed_ = true;
     sync_text_input();
 }
 
@@ -250,19 +241,22 @@ void Ui::sync_text_input() {
     }
 }
 
+// Layout is made anew for every frame: it is a walk over a few dozen
+// widgets whose texts keep their measures, so any change to a widget's
+// sizes or texts shows at once without being announced.
 void Ui::ensure_layout(platform::Canvas& canvas) const {
     const float metrics = canvas.measure_text(METRICS_PROBE, METRICS_PROBE_SIZE);
-    bool changed = structure_changed_ || metrics != laid_out_metrics_ || any_needs_layout(*root_);
-    for (const auto& dialog : dialogs_) changed = changed || any_needs_layout(*dialog);
-    if (!changed) return;
+    if (metrics != laid_out_metrics_) {
+        forget_measures(*root_);
+        for (const auto& dialog : dialogs_) forget_measures(*dialog);
+        laid_out_metrics_ = metrics;
+    }
     root_->place(canvas, frame_);
     for (const auto& dialog : dialogs_) {
         // A dialog grows rather than cut off what it holds.
         const Vec2 size{dialog->size().x, std::max(dialog->size().y, dialog->natural_height(canvas, dialog->size().x))};
         dialog->place(canvas, {(WHOLE_CANVAS.w - size.x) / 2, (WHOLE_CANVAS.h - size.y) / 2, size.x, size.y});
     }
-    structure_changed_ = false;
-    laid_out_metrics_ = metrics;
 }
 
 void Ui::draw(platform::Canvas& canvas) const {

@@ -13,9 +13,9 @@
 //
 // Callbacks run after the event that caused them has been handled, so a
 // callback may clear or rebuild everything. The draw pass changes no widget
-// state: it refreshes the layout (where each widget lands for the canvas's
-// text metrics) when something changed, as the game's draw pass fills its
-// button registry, and input is hit-tested against the last drawn frame.
+// state: it lays the widgets out (where each lands, for the canvas's text
+// metrics), as the game's draw pass fills its button registry, and input is
+// hit-tested against the last drawn frame.
 #pragma once
 
 #include <functional>
@@ -193,8 +193,7 @@ private:
     float clock_ = 0;
     std::vector<std::function<void()>> later_;
 
-    // Where layout was last made, for the text metrics of one canvas scale.
-    mutable bool structure_changed_ = true;
+    // The text metrics the widgets' kept measures belong to.
     mutable float laid_out_metrics_ = -1;
 };
 

@@ -13,10 +13,7 @@ float Widget::natural_height(platform::Canvas&, float) const { return height.min
 
 void Widget::place(platform::Canvas&, Rect rect) {
     rect_ = rect;
-    layout_changed_ = false;
 }
-
-bool Widget::needs_layout() const { return layout_changed_; }
 
 Widget* Widget::hit(Vec2 point) {
     return pointer_role() != PointerRole::none && rect_.contains(point) ? this : nullptr;

@@ -111,7 +111,9 @@ public:
     virtual float natural_width(platform::Canvas& canvas) const;
     virtual float natural_height(platform::Canvas& canvas, float width) const;
     virtual void place(platform::Canvas& canvas, Rect rect);
-    bool needs_layout() const;
+    // Widgets that keep measured text let it go when the canvas measures
+    // differently (the window changed size).
+    virtual void forget_measures() {}
 
     virtual void draw(const DrawState& state) const = 0;
 
@@ -134,16 +136,11 @@ public:
     // The offset of this widget's content against its own rectangle (scroll areas).
     virtual float content_offset() const { return 0; }
 
-protected:
-    // A change that needs a new layout before the next draw.
-    void relayout() { layout_changed_ = true; }
-
 private:
     friend class Ui;
     WidgetId id_ = 0;
     Widget* parent_ = nullptr;
     Rect rect_;
-    bool layout_changed_ = true;
 };
 
 }  // namespace batu::widgets

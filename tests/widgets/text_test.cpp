@@ -138,6 +138,25 @@ TEST(TextFields, MaskedTextShowsOneDotPerCharacter) {
     EXPECT_GT(differing(*one, *plain), 50) << "an unmasked text shows its letters";
 }
 
+TEST(TextFields, ALongTextShowsAroundTheCaretInsideTheField) {
+    Field f;
+    f.get().width = Size::fixed(200);
+    f.draw();
+    for (int i = 0; i < 3; ++i) f.type("ğüşıöçĞÜŞİÖÇ");
+    f.draw();
+    const Rect r = f.where(f.field.id);
+    const auto picture = f.canvas().read_image();
+    const Color backdrop = picture->pixel(int(r.right()) + 30, int(r.y + r.h / 2));
+    int inked_inside = 0;
+    for (int y = int(r.y) + 4; y < int(r.bottom()) - 4; ++y) {
+        for (int x = int(r.right()) + 2; x < int(r.right()) + 80; ++x)
+            EXPECT_EQ(picture->pixel(x, y), backdrop) << "nothing beyond the field at " << x << ", " << y;
+        for (int x = int(r.right()) - 40; x < int(r.right()) - 12; ++x)
+            inked_inside += picture->pixel(x, y) == picture->pixel(int(r.right()) - 6, y) ? 0 : 1;
+    }
+    EXPECT_GT(inked_inside, 20) << "the end of the text, where the caret is, shows";
+}
+
 TEST(TextFields, OnScreenKeyboardComesWithATouchAndTypesTurkishLetters) {
     Toolkit t;
     const Handle<TextField> name = t.ui.add<TextField>(t.ui.root(), "Kullanıcı adı");
