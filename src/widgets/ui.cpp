@@ -110,10 +110,9 @@ Handle<Dialog> Ui::open_dialog(const DialogSetup& setup) {
     dialog.spacing = DIALOG_SPACING;
     const Handle<Dialog> handle{dialog.id()};
 
-    dialog.title_ = get(add<Label>(handle, setup.title,
-                                   TextStyle{.size = DIALOG_TITLE_SIZE, .color = theme_.gold,
-                                             .weight = platform::FontWeight::bold}));
-    dialog.text_ = get(add<Label>(handle, setup.text));
+    add<Label>(handle, setup.title,
+               TextStyle{.size = DIALOG_TITLE_SIZE, .color = theme_.gold, .weight = platform::FontWeight::bold});
+    add<Label>(handle, setup.text);
     if (setup.progress) {
         const Handle<Column> progress = add<Column>(handle);
         get(progress)->spacing = PROGRESS_SPACING;
@@ -169,11 +168,6 @@ void Ui::close_dialog(WidgetId id) {
     }
     press_.reset();
     sync_text_input();
-}
-
-Handle<Dialog> Ui::top_dialog() const {
-    if (dialogs_.empty()) return {};
-    return {dialogs_.back()->id()};
 }
 
 Widget& Ui::active_layer() const {

@@ -44,7 +44,7 @@ public:
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;
 
-    const Theme& theme() const { return theme_; }
+    // A new chapter brings its own accent.
     void set_theme(Theme theme) { theme_ = theme; }
 
     // The base layer: a column filling `frame` (the whole canvas until set),
@@ -70,7 +70,6 @@ public:
     const W* get(Handle<W> handle) const {
         return dynamic_cast<const W*>(find(handle.id));
     }
-    bool contains(WidgetId id) const { return widgets_.count(id) > 0; }
 
     // Removes a widget with everything inside it (a dialog is closed).
     void remove(WidgetId id);
@@ -81,7 +80,6 @@ public:
     Handle<Button> add_dialog_button(Handle<Dialog> dialog, DialogButton button);
     void close_dialog(WidgetId dialog);
     bool dialog_open() const { return !dialogs_.empty(); }
-    Handle<Dialog> top_dialog() const;
 
     void handle(const platform::InputEvent& event);
     // Advances the caret's blink and a scroll area's coasting after a flick.

@@ -372,8 +372,7 @@ void Ui::pointer_move(Vec2 at, int finger) {
         case PointerRole::tap:
             // A finger that moves off a button inside a scroll area scrolls it instead.
             if (ScrollArea* area = scroll_area_around(*widget); far && area) {
-                const Vec2 start = press.start;
-                scroll_press(*area, start);
+                scroll_press(*area, press.start);
                 press.dragging = true;
                 area->scroll_to(press.start_offset - moved.y);
                 dragged_since_step_ -= moved.y;

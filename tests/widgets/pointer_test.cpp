@@ -88,6 +88,16 @@ TEST(Buttons, AtLeastTheirMinimumHeightAndShortenedWhenTooNarrow) {
         EXPECT_EQ(picture->pixel(x, int(r.y + r.h / 2)), backdrop) << x;
 }
 
+TEST(Buttons, TakeTheAccentOfTheChapter) {
+    OneButton t;
+    const Rect r = t.where(t.button.id);
+    auto body_colour = [&] { return t.canvas().read_image()->pixel(int(r.x) + 6, int(r.y + r.h / 2)); };
+    const Color first = body_colour();
+    t.ui.set_theme(Theme(INK, CREAM, GOLD, chapter_numbers(3).mint));
+    t.draw();
+    EXPECT_GT(body_colour().r - first.r, 0.05f) << "the forest's mint gives way to the mill's copper";
+}
+
 struct Choosing : Toolkit {
     Handle<Chooser> chooser;
     std::vector<size_t> chosen;
