@@ -90,6 +90,15 @@ std::optional<InputEvent> EventConverter::convert(const SDL_Event& event, const 
             out.from_touch = event.motion.which == SDL_TOUCH_MOUSEID;
             out.position = from_window(float(event.motion.x), float(event.motion.y));
             return out;
+        case SDL_MOUSEWHEEL:
+            out.type = InputEvent::Type::mouse_wheel;
+            out.from_touch = event.wheel.which == SDL_TOUCH_MOUSEID;
+            out.wheel = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            return out;
+        case SDL_TEXTINPUT:
+            out.type = InputEvent::Type::text_input;
+            out.text = event.text.text;
+            return out;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -133,5 +142,9 @@ std::optional<InputEvent> EventConverter::convert(const SDL_Event& event, const 
             return std::nullopt;
     }
 }
+
+void start_text_input() { SDL_StartTextInput(); }
+
+void stop_text_input() { SDL_StopTextInput(); }
 
 }  // namespace batu::platform

@@ -112,6 +112,22 @@ void Headless::touch_move(Vec2 at, int finger) {
     SDL_PushEvent(&event);
 }
 
+void Headless::wheel(float notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = int(notches);
+    event.wheel.preciseY = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
+void Headless::text(const std::string& utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    utf8.copy(event.text.text, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
 void Headless::focus_lost() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;

@@ -49,6 +49,9 @@ public:
     void mouse_move(Vec2 at, bool from_touch = false);
     void touch(Vec2 at, int finger, bool down);
     void touch_move(Vec2 at, int finger);
+    void wheel(float notches);
+    // Typed text as the keyboard layout delivers it (at most 31 bytes at once).
+    void text(const std::string& utf8);
     void focus_lost();
     void pad_button(int pad, PadButton button, bool down);
     void pad_axis(int pad, PadAxis axis, float value);

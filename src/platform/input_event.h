@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/geometry.h"
 
@@ -15,6 +16,7 @@ enum class Key : uint16_t {
     digit1 = 30, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9, digit0,
     enter = 40, escape = 41, backspace = 42, tab = 43, space = 44,
     f1 = 58, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    home = 74, page_up = 75, del = 76, end = 77, page_down = 78,
     right = 79, left = 80, down = 81, up = 82,
     keypad_enter = 88,
     left_ctrl = 224, left_shift = 225, left_alt = 226, right_ctrl = 228, right_shift = 229, right_alt = 230,
@@ -29,10 +31,11 @@ enum class PadAxis : uint8_t { left_x, left_y, right_x, right_y, left_trigger, r
 struct InputEvent {
     enum class Type : uint8_t {
         key_down, key_up,
-        mouse_down, mouse_up, mouse_move,
+        mouse_down, mouse_up, mouse_move, mouse_wheel,
         touch_down, touch_up, touch_move,
         pad_down, pad_up, pad_axis, pad_added, pad_removed,
         focus_lost, quit,
+        text_input,
     };
 
     Type type = Type::quit;
@@ -47,6 +50,14 @@ struct InputEvent {
     PadButton pad_button = PadButton::other;
     PadAxis pad_axis = PadAxis::left_x;
     float axis_value = 0;        // -1..1 (triggers 0..1)
+    float wheel = 0;             // wheel notches, positive when turned away from the player
+    std::string text;            // typed text, UTF-8, as the keyboard layout made it
 };
+
+// Typed text arrives as text_input events only while text input is on. On a
+// phone turning it on also raises the system's keyboard, so it is on only
+// while a text field waits for typing.
+void start_text_input();
+void stop_text_input();
 
 }  // namespace batu::platform
