@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hub_driver.h"
+
 namespace batu::testing {
 
 namespace {
@@ -139,6 +141,22 @@ bool HeadlessGame::tap_button(const std::string& key) {
     }
     return false;
 }
+
+bool HeadlessGame::tap_hub(const std::string& title) {
+    draw();
+    if (!game_->hub_visible()) return false;
+    const widgets::Button* button = hub_button(*game_, title);
+    const auto rect = button ? hub_rect(*game_, button->id()) : std::nullopt;
+    if (!rect) return false;
+    click({rect->x + rect->w / 2, rect->y + rect->h / 2});
+    return true;
+}
+
+bool HeadlessGame::play_as_guest() {
+    return tap_hub("Misafir oyna · sıralamaya katılmaz") || tap_hub("Play as guest · no ranking");
+}
+
+void HeadlessGame::poll_network() { headless_.http().poll(); }
 
 void HeadlessGame::draw() {
     headless_.canvas().begin_frame();

@@ -59,6 +59,12 @@ public:
     void unplug(int pad = 0);
     // Finds a button the last draw pass registered and clicks its centre; false when absent.
     bool tap_button(const std::string& key);
+    // Draws, then clicks the hub's button of that title where it was drawn; false when it shows none.
+    bool tap_hub(const std::string& title);
+    // A start asked for while signed out opens the hub's sign-in: play on as a guest.
+    bool play_as_guest();
+    // Hands finished network replies to the game, as the app does once a frame.
+    void poll_network();
     // The sections the player hub was asked to open, oldest first.
     const std::vector<std::string>& hub_openings() const { return hub_openings_; }
 
