@@ -13,6 +13,7 @@ platform::HeadlessOptions headless_options(const GameOptions& options) {
     out.features = options.features;
     out.settings = options.settings;
     out.query = options.query;
+    out.page = options.page;
     return out;
 }
 }  // namespace
@@ -110,6 +111,17 @@ void HeadlessGame::touch(Vec2 at, int finger, bool down) {
 
 void HeadlessGame::drag(Vec2 at, int finger) {
     headless_.touch_move(at, finger);
+    deliver();
+}
+
+void HeadlessGame::type_text(const std::string& utf8) {
+    headless_.text(utf8);
+    deliver();
+}
+
+void HeadlessGame::wheel(Vec2 at, float notches) {
+    headless_.mouse_move(at);
+    headless_.wheel(notches);
     deliver();
 }
 

@@ -21,6 +21,7 @@ struct GameOptions {
     platform::Features features;
     platform::ProjectSettings settings;
     std::map<std::string, std::string> query;
+    platform::PageAddress page;
     // Lays out the world of every run in place of the chapter's own layout.
     std::function<void(Forest&)> layout;
 };
@@ -54,6 +55,9 @@ public:
     void touch(Vec2 at, int finger, bool down);
     void drag(Vec2 at, int finger);
     void lose_focus();
+    // Text as the keyboard layout types it (at most 31 bytes at once).
+    void type_text(const std::string& utf8);
+    void wheel(Vec2 at, float notches);
     void pad(platform::PadButton button, bool down, int pad = 0);
     void stick(platform::PadAxis axis, float value, int pad = 0);
     void unplug(int pad = 0);
