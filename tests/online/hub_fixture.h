@@ -12,6 +12,7 @@
 #include "online/player_portal.h"
 #include "support/headless_game.h"
 #include "support/hub_driver.h"
+#include "widgets/utf8.h"
 
 namespace batu::testing {
 
@@ -56,11 +57,13 @@ struct Hub : HeadlessGame {
             if (f->placeholder() == placeholder) return f;
         return nullptr;
     }
-    // Clicks into the field and types, as a player at a keyboard does.
+    // Clicks into the field, clears it and types, as a player at a keyboard does.
     bool fill(const std::string& placeholder, const std::string& text) {
         const auto* f = field(placeholder);
         if (!f) return false;
         click(centre(f->id()));
+        tap_key(platform::Key::end);
+        for (size_t left = widgets::count_chars(f->text()); left > 0; --left) tap_key(platform::Key::backspace);
         for (size_t at = 0; at < text.size();) {
             size_t end = std::min(text.size(), at + 24);
             while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;

@@ -37,5 +37,20 @@ TEST(HubPictures, EverySectionInBothLanguages) {
     }
 }
 
+// The title's account button carries the signed-in player's own name, untranslated.
+TEST(HubPictures, TheTitleNamesTheSignedInPlayer) {
+    for (const char* language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        testing::GameOptions options = testing::hub_options(language, true);
+        options.files["player-session.json"] =
+            R"({"token": "t", "user": {"id": 3, "username": "Koruma_42", "country": "TR", "completed_chapters": []}})";
+        testing::Hub hub(options);
+        hub.draw();
+        const std::string problem = testing::compare_with_reference(
+            *hub.canvas().read_image(), std::string("online/reference/title-signed-in-") + language + ".png");
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+}
+
 }  // namespace
 }  // namespace batu
