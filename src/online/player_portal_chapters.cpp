@@ -57,7 +57,7 @@ bool is_true(const nlohmann::json& record, const char* key) {
 // A save counts for the owner only when it is the owner's run and it got to the end.
 bool finished_by(const nlohmann::json& record, int owner) {
     const auto user = record.find("run_user");
-    if (user == record.end() || !user->is_number_integer() || user->get<int64_t>() != owner) return false;
+    if (user == record.end() || !user->is_number() || user->get<double>() != double(owner)) return false;
     return is_true(record, "chapter_finished") || is_true(record, "complete");
 }
 

@@ -8,7 +8,8 @@
 // it started on; mouse events made up from touches are ignored, as the game's
 // input handler does. Tab/Shift+Tab and the arrows (a controller's d-pad or
 // left stick) move a focus that shows only once a key or controller button
-// was used; Enter/Space (south) press, Escape (east) closes the open list,
+// was used; Ctrl+V pastes into the focused field; Enter/Space (south) press,
+// Escape (east) closes the open list,
 // the on-screen keyboard or the top dialog, and otherwise calls on_back.
 //
 // Callbacks run after the event that caused them has been handled, so a
@@ -175,6 +176,7 @@ private:
     // The focus of each layer beneath an open dialog, given back when it closes.
     std::vector<WidgetId> focus_beneath_;
     bool shift_held_ = false;
+    bool ctrl_held_ = false;
     bool stick_centred_[2] = {true, true};
 
     std::optional<Press> press_;

@@ -84,6 +84,31 @@ TEST(SignInForm, FieldsTakeWhatTheServerTakes) {
     }
 }
 
+TEST(SignInForm, PastedTextGoesInOnOneLineWithinTheLimits) {
+    Hub hub;
+    hub.open("account");
+    std::string long_password;
+    for (int i = 0; i < 50; ++i) long_password += "ğ";
+    struct Case {
+        const char* field;
+        std::string copied;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {USER_FIELD, "gülfem@örnek.com\n", "gülfem@örnek.com"},
+        {PASSWORD_FIELD, long_password, long_password.substr(0, 72)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        hub.click(hub.centre(hub.field(c.field)->id()));
+        hub.platform().clipboard(c.copied);
+        hub.press(Key::left_ctrl);
+        hub.tap_key(Key::v);
+        hub.release(Key::left_ctrl);
+        EXPECT_EQ(hub.field(c.field)->text(), c.kept);
+    }
+}
+
 TEST(SignInForm, TheCountryChooserOffersTheListWithTurkeyChosen) {
     Hub hub;
     hub.open("register", true);
@@ -95,8 +120,10 @@ TEST(SignInForm, TheCountryChooserOffersTheListWithTurkeyChosen) {
     ASSERT_EQ(country.entries().size(), codes.size() + 1);
     EXPECT_EQ(country.entries().front(), "Ülke seç");
     EXPECT_EQ(country.entries()[country.selected()], "TR · Türkiye");
-    for (size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] != "TR") EXPECT_EQ(country.entries()[i + 1], codes[i]);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == "TR") continue;
+        EXPECT_EQ(country.entries()[i + 1], codes[i]);
+    }
 }
 
 TEST(PasswordForm, NewPasswordsThatDifferAreRefusedHereAndNothingIsSent) {
@@ -303,7 +330,9 @@ TEST(Languages, EverySectionIsTranslated) {
             if (SAME_IN_BOTH.count(text)) continue;
             EXPECT_FALSE(turkish.count(text)) << "untranslated: " << text;
         }
-        if (std::string(opening.section) != "register") EXPECT_EQ(country_codes, 0u);
+        if (std::string(opening.section) != "register") {
+            EXPECT_EQ(country_codes, 0u);
+        }
     }
 }
 
