@@ -2,8 +2,6 @@
 // of the session.
 #include "online/player_portal.h"
 
-#include <algorithm>
-
 #include "core/json_file.h"
 #include "core/palette.h"
 
@@ -21,10 +19,13 @@ constexpr float BOX_BORDER_WIDTH = 2;
 constexpr Insets BOX_MARGINS{24, 18, 24, 18};
 constexpr float ITEM_SPACING = 8;
 constexpr float HEADING_SIZE = 20;
+
+// The game's own ink, cream and gold, with the accent of the chapter being played.
+Theme hub_theme(Color accent) { return Theme(INK, CREAM, GOLD, accent); }
 }  // namespace
 
 PlayerPortal::PlayerPortal(platform::Platform platform, std::unique_ptr<HubGame> game)
-    : client(platform), platform_(platform), game_(std::move(game)), ui_(Theme(INK, CREAM, GOLD, game_->accent())) {
+    : client(platform), platform_(platform), game_(std::move(game)), ui_(hub_theme(game_->accent())) {
     _read_countries();
     ui_.set_frame(BOX);
     ui_.set_shade(SHADE);
@@ -52,7 +53,7 @@ std::string PlayerPortal::_error(const std::string& code) const { return Backend
 
 void PlayerPortal::open(const std::string& section, bool play_after) {
     ui_.clear();
-    ui_.set_theme(Theme(INK, CREAM, GOLD, game_->accent()));
+    ui_.set_theme(hub_theme(game_->accent()));
     status_ = {};
     section_ = section;
     visible_ = true;
@@ -169,8 +170,8 @@ void PlayerPortal::refresh_web_session(std::function<void(bool)> done) {
     });
 }
 
-// The cloud copy of the chapter saves comes with its own object; until it
-// does there is nothing kept there to bring back, and a sync is done at once.
+// Nothing of the chapter saves is kept in the cloud yet, so there is nothing
+// to bring together: a sync is done at once.
 void PlayerPortal::sync_cloud(bool, std::function<void()> done) {
     if (done) done();
 }
