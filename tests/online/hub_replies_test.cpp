@@ -1,7 +1,8 @@
 // How the hub takes replies that come late or never: a reply after its
 // section closed touches none of the widgets there now, a backend out of
-// reach still lets a guest play on the web, and a sign-out the web's
-// backend never confirmed leaves the player signed in and told so.
+// reach still lets a guest play on the web, a sign-out the web's backend
+// never confirmed leaves the player signed in and told so, and every change
+// of account brings that account's saved run.
 #include <gtest/gtest.h>
 
 #include "hub_fixture.h"
@@ -156,6 +157,26 @@ TEST(SignOut, OnTheWebOnlyTheBackendEndsTheSessionAndAFailureIsShown) {
             EXPECT_TRUE(player.field("Kullanıcı adı veya e-posta")) << "signed out here whatever the answer";
         }
     }
+}
+
+TEST(SignInAndOut, TheTitleOffersTheRunSavedByWhoeverIsSignedIn) {
+    LoopbackResponder peer([](const ReceivedRequest& request) {
+        if (is_action(request, "login")) return testing::http_answer(200, SIGNED_IN_REPLY);
+        return testing::http_answer(200, R"({"ok": true, "user": null})");
+    });
+    GameOptions options = at(peer);
+    options.files["player-9-forest-save.json"] = R"({"run_user": 9, "checkpoint": 2400, "gold": 40})";
+    Hub hub(options);
+    ASSERT_TRUE(hub.wait_for_replies());
+    EXPECT_FALSE(hub->saved) << "the guest has no run saved";
+    send_sign_in(hub);
+    ASSERT_TRUE(hub.wait_for_replies());
+    ASSERT_TRUE(hub->saved) << "signed in, the account's run is the one to resume";
+    EXPECT_EQ(hub->saved->gold, 40);
+    hub.open("account");
+    ASSERT_TRUE(hub.tap_hub("Çıkış yap"));
+    ASSERT_TRUE(hub.wait_for_replies());
+    EXPECT_FALSE(hub->saved) << "signed out, the guest's again";
 }
 
 }  // namespace
