@@ -111,7 +111,8 @@ TEST(ChapterList, LockedChaptersAreDisabledAndAnOpenOneIsChosenForTheTitle) {
 }
 
 TEST(ChapterList, TheLaterChaptersShowWithTheirSettingsAndEnterTheirScenes) {
-    GameOptions options{.files = {{"progress-0.json", "[1, 2, 3]"}}};
+    GameOptions options = testing::hub_options("tr", true);
+    options.files["progress-7.json"] = "[2, 3]";
     options.settings.five_chapters = false;
     Hub hub(options);
     hub.open("chapters");
@@ -122,6 +123,11 @@ TEST(ChapterList, TheLaterChaptersShowWithTheirSettingsAndEnterTheirScenes) {
     auto transfer = hub.platform().process().take_hand_over("journey_transfer");
     ASSERT_TRUE(transfer);
     EXPECT_EQ((*transfer)["resume"], true) << "the castle resumes its save";
+    EXPECT_EQ((*transfer)["owner"], 7);
+    auto account = hub.platform().process().take_hand_over("journey_account");
+    ASSERT_TRUE(account);
+    EXPECT_EQ((*account)["user"]["username"], "batu") << "the signed-in account goes along";
+    EXPECT_EQ((*account)["token"], "t0k3n");
 }
 
 TEST(Play, ALockedChapterShowsTheChapterListInstead) {
