@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/json_file.h"
+#include "online/player_portal.h"
 
 namespace batu {
 

@@ -4,6 +4,7 @@
 // and nowhere else.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "core/enemy_audio.h"
 #include "core/progression.h"
 #include "core/forest_art.h"
+#include "core/palette.h"
 #include "core/records.h"
 #include "core/scene.h"
 #include "frontend/button_focus.h"
@@ -35,6 +37,8 @@
 #include "platform/platform.h"
 
 namespace batu {
+
+class PlayerPortal;
 
 // Chapter one's story: where Batu runs and how far Gülfem has been carried off.
 struct ChasePose {
@@ -50,10 +54,6 @@ const char* mode_name(Mode mode);
 
 inline constexpr float STEP_DT = 1.0f / 60.0f;
 
-// Colours shared by every chapter.
-inline constexpr Color INK = Color::hex(0x102c2b);
-inline constexpr Color CREAM = Color::hex(0xfff0cc);
-inline constexpr Color GOLD = Color::hex(0xffd27c);
 inline constexpr Color PANEL_FILL = Color::hex(0x153e38);
 inline constexpr Color PANEL_BORDER = Color::hex(0x467266);
 
@@ -198,7 +198,6 @@ public:
     int deaths = 0;
     std::string ranking_status;
     bool cloud_start_busy = false;
-    bool pending_resume = false;  // the start waiting for a sign-in was a resume
 
     // --- settings and input -------------------------------------------------
     std::string language = "tr";
@@ -258,9 +257,10 @@ public:
     void _gold_sprite(platform::Canvas& canvas, Vec2 center, int kind, float height) const;
     virtual void _rock_strip(platform::Canvas& canvas, Rect rect, bool ground) const;
     void _wooden_sign(platform::Canvas& canvas, Rect rect, bool outside) const;
-    // A screen button: drawn, and registered for the pointer under `key`.
+    // A screen button: drawn, and registered for the pointer under `key`. Its
+    // title is translated unless it is a name (the signed-in player's).
     void _button(platform::Canvas& canvas, const std::string& key, Rect rect, std::string_view title,
-                 bool primary = false) const;
+                 bool primary = false, bool translated = true) const;
     // The text in the current language: Turkish as written, else translated.
     std::string _localize(std::string_view text) const;
     int _points() const;
@@ -308,7 +308,6 @@ public:
     virtual void _request_start(bool resume);
     void _request_verified_start(bool resume);
     void _open_hub_to_play(const std::string& section);
-    std::vector<int> _completed_chapters() const;
     void _stop_music();
     bool _effects_silent() const;
     void _prepare_music();
@@ -317,6 +316,8 @@ public:
     virtual void _continue_chapter();
     void _enter_fourth_chapter(bool resume, bool verified);
     void _enter_final_chapter(bool resume, bool verified);
+    // The signed-in account as a chapter-four or chapter-five scene takes it over.
+    nlohmann::json _account_record() const;
     // What a chapter-four or chapter-five scene is handed on arrival.
     nlohmann::json _journey_record(const PowerSnapshot& powers, int owner, bool resume) const;
     // The dog's state carried from a just-finished chapter four; empty before then.
@@ -362,8 +363,11 @@ public:
     // The Turkish or the English text, by the current language.
     const char* _say(const char* turkish, const char* english) const;
 
+    // The player hub, made at start-up and kept for the node's life.
+    PlayerPortal& hub();
+    const PlayerPortal& hub() const;
     // Whether the player hub or the updater's dialog covers the game.
-    virtual bool hub_visible() const { return false; }
+    virtual bool hub_visible() const;
     virtual bool update_dialog_visible() const { return false; }
     virtual bool updater_dialog_visible() const { return false; }
     // The cloud copy of the progress is being fetched.
@@ -377,6 +381,9 @@ public:
 protected:
     // Input.
     void _track_held_input(const platform::InputEvent& event);
+    // While the hub shows every event is its own; a key or button it takes
+    // holds nothing in play until let go.
+    void _hand_to_hub(const platform::InputEvent& event);
     bool _key_bound_to(platform::Key key, const std::string& action) const;
     void _handle_key_press(platform::Key key);
     void _handle_pad_press(const platform::InputEvent& event);
@@ -414,10 +421,12 @@ protected:
     void _restore_chapter_modules();
     void _stop_hero_voice();
     int _signed_in_account() const;
+    bool _verify_before_entering(std::function<void()> enter);
     void _register_ranked_run();
     void _resume_ranked_run();
 
     // The fixed step, in order.
+    void _step_hub(float dt);
     void _announce_update_if_due();
     void _advance_victory(float dt);
     void _advance_intro(float dt);
@@ -506,6 +515,7 @@ protected:
     bool _focus_rests_on(const std::string& key) const;
     std::string _account_label() const;
     void _notice_banner(platform::Canvas& canvas) const;
+    void _draw_hub(platform::Canvas& canvas) const;
 
     static float toward_zero(float value, float dt) { return value > dt ? value - dt : 0.0f; }
 
@@ -516,6 +526,7 @@ protected:
     std::map<std::string, std::vector<platform::Key>> action_keys_;
     Gamepads gamepads_;
     std::mt19937 cosmetic_random_{20261230};
+    std::unique_ptr<PlayerPortal> hub_;
 };
 
 }  // namespace batu

@@ -50,6 +50,7 @@ void Forest::draw(platform::Canvas& canvas) const {
     _draw_layers(canvas);
     buttons_screen = _screen_id();
     _focus_ring(canvas);
+    _draw_hub(canvas);
 }
 
 void Forest::_draw_layers(platform::Canvas& canvas) const {

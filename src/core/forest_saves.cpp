@@ -5,7 +5,7 @@
 
 #include "core/forest.h"
 #include "core/json_file.h"
-#include "online/chapter_unlocks.h"
+#include "online/player_portal.h"
 
 namespace batu {
 
@@ -16,6 +16,7 @@ constexpr float KEY_DROP_Y = 447;
 // Far beyond any real run, and small enough that the points sum stays exact.
 constexpr float MAX_RUN_SECONDS = 100 * 3600;
 constexpr int MAX_RUN_COUNT = 999'999;
+constexpr float VERIFY_NOTICE_SECONDS = 4;
 
 // A damaged or hand-edited record must still give a run the chapter allows:
 // a number outside its range (NaN included) takes its default.
@@ -215,11 +216,7 @@ void Forest::_remember_purchases() {
     if (chapter_finished) progression.remember(chapter, run_user, _power_snapshot());
 }
 
-void Forest::_record_completion() { record_completion(platform_.files, chapter, run_user); }
-
-std::vector<int> Forest::_completed_chapters() const {
-    return completed_chapters(platform_.files, _signed_in_account(), {});
-}
+void Forest::_record_completion() { hub_->record_completion(chapter, run_user); }
 
 void Forest::_continue_chapter() {
     if (mode == Mode::complete && chapter == 3 && platform_.process.settings().four_chapters) {
@@ -243,36 +240,69 @@ void Forest::_continue_chapter() {
     }
 }
 
+// On the web the sign-in lives in the site's cookie, so it is asked for
+// again first. A guest has no account to verify: when the backend cannot be
+// reached, a guest still plays.
 void Forest::_request_start(bool resume) {
     if (cloud_start_busy) return;
-    _request_verified_start(resume);
+    if (!platform_.process.features().web) {
+        _request_verified_start(resume);
+        return;
+    }
+    cloud_start_busy = true;
+    hub_->refresh_web_session([this, resume](bool ok) {
+        cloud_start_busy = false;
+        if (ok || _signed_in_account() == 0) {
+            _request_verified_start(resume);
+        } else {
+            _notice(_say("Hesabın doğrulanamadı. Yeniden dene.", "Could not verify your account. Please retry."),
+                    VERIFY_NOTICE_SECONDS);
+        }
+    });
 }
 
 void Forest::_request_verified_start(bool resume) {
-    if (_signed_in_account() > 0) {
-        if (!can_enter_chapter(chapter, _completed_chapters())) {
+    if (_signed_in_account() == 0) {
+        hub_->pending_resume = resume;
+        _open_hub_to_play("account");
+        return;
+    }
+    cloud_start_busy = true;
+    hub_->sync_cloud(false, [this, resume] {
+        cloud_start_busy = false;
+        if (!hub_->can_enter_chapter(chapter)) {
             _open_hub("chapters");
-            return;
-        }
-        if (resume) {
+        } else if (resume) {
             _start(true);
         } else {
             _begin_story();
         }
-        return;
-    }
-    pending_resume = resume;
-    _open_hub_to_play("account");
+    });
 }
 
-// Until the hub arrives a player is always a guest, and choosing to play as
-// a guest starts the run straight away.
-void Forest::_open_hub_to_play(const std::string&) {
-    if (pending_resume) {
-        _start(true);
-    } else {
-        _begin_story();
-    }
+// The web's check of the sign-in before a chapter scene, then the cloud's
+// saves; `enter` follows once both are done. False when nothing is to wait for.
+bool Forest::_verify_before_entering(std::function<void()> enter) {
+    if (!platform_.process.features().web) return false;
+    if (cloud_start_busy) return true;
+    cloud_start_busy = true;
+    hub_->refresh_web_session([this, enter](bool ok) {
+        if (!ok && _signed_in_account() > 0) {
+            cloud_start_busy = false;
+            return;
+        }
+        hub_->sync_cloud(false, [this, enter] {
+            cloud_start_busy = false;
+            enter();
+        });
+    });
+    return true;
+}
+
+nlohmann::json Forest::_account_record() const {
+    const BackendClient& client = hub_->client;
+    return {{"user", client.user ? nlohmann::json(account_json(*client.user)) : nlohmann::json::object()},
+            {"token", client.token}};
 }
 
 nlohmann::json Forest::_journey_record(const PowerSnapshot& powers, int owner, bool resume) const {
@@ -291,9 +321,10 @@ void Forest::scene_unavailable(const std::string&) {
     _notice(_say("Bu bölüm yakında geliyor.", "This chapter is coming soon."), 4);
 }
 
-void Forest::_enter_final_chapter(bool resume, bool) {
+void Forest::_enter_final_chapter(bool resume, bool verified) {
+    if (!verified && _verify_before_entering([this, resume] { _enter_final_chapter(resume, true); })) return;
     const int owner = _signed_in_account();
-    if (!can_enter_chapter(5, _completed_chapters()) && owner > 0) {
+    if (!hub_->can_enter_chapter(5) && owner > 0) {
         _open_hub("chapters");
         return;
     }
@@ -301,7 +332,7 @@ void Forest::_enter_final_chapter(bool resume, bool) {
     const PowerSnapshot powers =
         finishing_four ? _power_snapshot() : progression.completed_loadout(4, owner).value_or(PowerSnapshot{});
     nlohmann::json transfer = _journey_record(powers, owner, resume);
-    transfer["account"] = {{"user", nlohmann::json::object()}, {"token", ""}};
+    transfer["account"] = _account_record();
     transfer["companion"] = _companion_record();
     platform_.process.hand_over("final_transfer", transfer);
     _save();
@@ -310,9 +341,10 @@ void Forest::_enter_final_chapter(bool resume, bool) {
     platform_.process.request_scene("final_chapter");
 }
 
-void Forest::_enter_fourth_chapter(bool resume, bool) {
+void Forest::_enter_fourth_chapter(bool resume, bool verified) {
+    if (!verified && _verify_before_entering([this, resume] { _enter_fourth_chapter(resume, true); })) return;
     const int owner = _signed_in_account();
-    if (!can_enter_chapter(4, _completed_chapters()) && owner > 0) {
+    if (!hub_->can_enter_chapter(4) && owner > 0) {
         _open_hub("chapters");
         return;
     }
@@ -320,7 +352,7 @@ void Forest::_enter_fourth_chapter(bool resume, bool) {
     const PowerSnapshot powers =
         finishing_three ? _power_snapshot() : progression.completed_loadout(3, owner).value_or(PowerSnapshot{});
     platform_.process.hand_over("journey_transfer", _journey_record(powers, owner, resume));
-    platform_.process.hand_over("journey_account", {{"user", nlohmann::json::object()}, {"token", ""}});
+    platform_.process.hand_over("journey_account", _account_record());
     _stop_boss_voice();
     _stop_music();
     platform_.process.request_scene("castle_full");

@@ -23,7 +23,10 @@ constexpr float PLATFORM_HINT_SECONDS = 3;
 
 bool Forest::step() {
     const float dt = STEP_DT;
-    if (hub_visible()) return true;
+    if (hub_visible()) {
+        _step_hub(dt);
+        return true;
+    }
     _announce_update_if_due();
     if (updater_dialog_visible()) return false;
     _sync_music();

@@ -59,7 +59,10 @@ void Forest::handle(const InputEvent& event) {
     _track_held_input(event);
     if (is_mouse(event.type) && event.from_touch) return;
     if ((_cloud_fetching() && mode == Mode::title) || cloud_start_busy) return;
-    if (hub_visible()) return;
+    if (hub_visible()) {
+        _hand_to_hub(event);
+        return;
+    }
     if (update_dialog_visible() || updater_dialog_visible()) return;
 
     if (event.type == InputEvent::Type::key_down && !event.repeat) _handle_key_press(event.key);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/forest.h"
+#include "online/player_portal.h"
 
 namespace batu {
 
@@ -59,9 +60,11 @@ ShopLayout shop_layout(int chapter) {
 }  // namespace
 
 constexpr float BUTTON_TEXT_SIZE = 20;
+constexpr const char* SIGN_IN_TITLE = "Üyelik / Giriş";
 constexpr float BUTTON_TEXT_MARGIN = 16;
 
-void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::string_view title, bool primary) const {
+void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::string_view title, bool primary,
+                     bool translated) const {
     auto it = std::find_if(buttons.begin(), buttons.end(), [&](const auto& entry) { return entry.first == key; });
     if (it != buttons.end()) {
         it->second = rect;
@@ -70,8 +73,9 @@ void Forest::_button(Canvas& canvas, const std::string& key, Rect rect, std::str
     }
     if (primary) first_choice = key;
     _panel(canvas, rect, primary ? GOLD : BUTTON_FILL, primary ? GOLD : BUTTON_BORDER);
-    const std::string english = language == "en" ? _localize(title) : std::string();
-    const std::string_view shown = language == "en" ? std::string_view(english) : title;
+    const bool english = translated && language == "en";
+    const std::string english_title = english ? _localize(title) : std::string();
+    const std::string_view shown = english ? std::string_view(english_title) : title;
     // A title too long for its button is set smaller rather than spill over the border.
     float size = BUTTON_TEXT_SIZE;
     float width = canvas.measure_text(shown, size, font);
@@ -120,7 +124,8 @@ void Forest::_title(Canvas& canvas) const {
     if (art.logo) canvas.image(*art.logo, {0, 0, float(art.logo->width()), float(art.logo->height())}, {638, 440, 284, 104});
     _button(canvas, "chapters", {75, 389, 244, 32}, _say("Bölümler", "Chapters"));
     if (castle) _button(canvas, "castle_chapter", {335, 389, 244, 32}, _say("4. Bölüm · Gölgeli Kale", "Chapter 4 · Shadow Castle"));
-    _button(canvas, "account", {638, 76, 284, 36}, _account_label());
+    const bool signed_in = _signed_in_account() > 0;
+    _button(canvas, "account", {638, 76, 284, 36}, _account_label(), false, !signed_in);
     _button(canvas, "ranking", {638, 120, 137, 36}, "Sıralama");
     _button(canvas, "settings", {785, 120, 137, 36}, "Ayarlar");
     if (asking_fresh_start) _fresh_start_question(canvas);
@@ -344,6 +349,10 @@ int Forest::_points() const {
     return int(std::max(0.0, std::floor(points)));
 }
 
-std::string Forest::_account_label() const { return "Üyelik / Giriş"; }
+// The signed-in player's own name, else the way to sign in.
+std::string Forest::_account_label() const {
+    const auto& user = hub().client.user;
+    return user ? user->username : SIGN_IN_TITLE;
+}
 
 }  // namespace batu

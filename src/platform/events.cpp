@@ -159,4 +159,11 @@ void start_text_input() { SDL_StartTextInput(); }
 
 void stop_text_input() { SDL_StopTextInput(); }
 
+std::string clipboard_text() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 }  // namespace batu::platform

@@ -128,6 +128,8 @@ void Headless::text(const std::string& utf8) {
     SDL_PushEvent(&event);
 }
 
+void Headless::clipboard(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
 void Headless::focus_lost() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;

@@ -59,6 +59,8 @@ public:
     void wheel(float notches);
     // Typed text as the keyboard layout delivers it (at most 31 bytes at once).
     void text(const std::string& utf8);
+    // What a copy elsewhere put on the clipboard.
+    void clipboard(const std::string& utf8);
     void focus_lost();
     void pad_button(int pad, PadButton button, bool down);
     void pad_axis(int pad, PadAxis axis, float value);

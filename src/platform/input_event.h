@@ -59,5 +59,7 @@ struct InputEvent {
 // while a text field waits for typing.
 void start_text_input();
 void stop_text_input();
+// What the system's clipboard holds as text; empty when it holds none.
+std::string clipboard_text();
 
 }  // namespace batu::platform

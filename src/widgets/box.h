@@ -22,6 +22,9 @@ public:
     Align justify = Align::start;
     std::optional<Panel> panel;
 
+    Direction direction() const { return direction_; }
+    size_t child_count() const { return children_.size(); }
+
     float natural_width(platform::Canvas& canvas) const override;
     float natural_height(platform::Canvas& canvas, float width) const override;
     void place(platform::Canvas& canvas, Rect rect) override;

@@ -18,6 +18,7 @@ public:
 
     const std::string& title() const { return title_; }
     void set_title(std::string title);
+    bool enabled() const { return enabled_; }
     void set_enabled(bool enabled) { enabled_ = enabled; }
     void set_on_press(std::function<void()> on_press) { on_press_ = std::move(on_press); }
     Look look = Look::normal;

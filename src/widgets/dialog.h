@@ -43,6 +43,8 @@ class Dialog : public Column {
 public:
     explicit Dialog(const DialogSetup& setup);
 
+    Label& title() { return *title_; }
+    Label& text() { return *text_; }
     // Only in dialogs opened with a progress bar.
     Label* status() { return status_; }
     ProgressBar* progress() { return progress_; }
@@ -58,6 +60,8 @@ private:
     friend class Ui;
     // Set up by the toolkit, which gives every part its handle.
     Row* button_row_ = nullptr;
+    Label* title_ = nullptr;
+    Label* text_ = nullptr;
     Label* status_ = nullptr;
     ProgressBar* progress_ = nullptr;
     std::vector<Button*> buttons_;

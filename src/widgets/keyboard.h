@@ -26,6 +26,8 @@ public:
     KeyboardKind kind() const { return kind_; }
     void show(KeyboardKind kind);
     void hide();
+    bool shifted() const { return shifted_; }
+    bool on_symbols() const { return symbols_; }
 
     // The whole keyboard, strip included, along the bottom of the canvas.
     Rect area() const;

@@ -37,6 +37,7 @@ public:
     void clear();
     // Everything it says, one block to a line: for checking the words.
     std::string plain_text() const;
+    float size() const { return size_; }
 
     float natural_width(platform::Canvas& canvas) const override;
     float natural_height(platform::Canvas& canvas, float width) const override;

@@ -18,11 +18,13 @@ public:
 
     float offset() const;
     float max_offset() const;
+    float content_height() const { return content_.rect().h; }
     // Scrolls by `pixels` (positive shows what lies further down), held to the content.
     void scroll_by(float pixels);
     void scroll_to(float offset);
     // Scrolls as little as needed for `content_rect` (content coordinates) to show whole.
     void reveal(const Rect& content_rect);
+    Box& content() { return content_; }
 
     float natural_width(platform::Canvas& canvas) const override;
     float natural_height(platform::Canvas& canvas, float width) const override;

@@ -23,9 +23,14 @@ public:
     const std::string& text() const { return text_; }
     // Replaces the text (cut to the limits) and puts the caret at its end.
     void set_text(std::string_view text);
+    const std::string& placeholder() const { return placeholder_; }
+    void set_placeholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    bool masked() const { return masked_; }
     void set_masked(bool masked) { masked_ = masked; }
     // What the field shows: the text, or a dot per character when masked.
     std::string shown_text() const;
+    // The caret, as a byte offset into text().
+    size_t caret() const { return caret_; }
     KeyboardKind keyboard_kind() const { return masked_ ? KeyboardKind::password : KeyboardKind::text; }
 
     size_t max_chars = FIELD_MAX_CHARS;

@@ -110,9 +110,10 @@ Handle<Dialog> Ui::open_dialog(const DialogSetup& setup) {
     dialog.spacing = DIALOG_SPACING;
     const Handle<Dialog> handle{dialog.id()};
 
-    add<Label>(handle, setup.title,
-               TextStyle{.size = DIALOG_TITLE_SIZE, .color = theme_.gold, .weight = platform::FontWeight::bold});
-    add<Label>(handle, setup.text);
+    dialog.title_ = get(add<Label>(handle, setup.title,
+                                   TextStyle{.size = DIALOG_TITLE_SIZE, .color = theme_.gold,
+                                             .weight = platform::FontWeight::bold}));
+    dialog.text_ = get(add<Label>(handle, setup.text));
     if (setup.progress) {
         const Handle<Column> progress = add<Column>(handle);
         get(progress)->spacing = PROGRESS_SPACING;
@@ -168,6 +169,11 @@ void Ui::close_dialog(WidgetId id) {
     }
     press_.reset();
     sync_text_input();
+}
+
+Handle<Dialog> Ui::top_dialog() const {
+    if (dialogs_.empty()) return {};
+    return {dialogs_.back()->id()};
 }
 
 Widget& Ui::active_layer() const {

@@ -8,7 +8,8 @@
 // it started on; mouse events made up from touches are ignored, as the game's
 // input handler does. Tab/Shift+Tab and the arrows (a controller's d-pad or
 // left stick) move a focus that shows only once a key or controller button
-// was used; Enter/Space (south) press, Escape (east) closes the open list,
+// was used; Ctrl+V pastes into the focused field; Enter/Space (south) press,
+// Escape (east) closes the open list,
 // the on-screen keyboard or the top dialog, and otherwise calls on_back.
 //
 // Callbacks run after the event that caused them has been handled, so a
@@ -44,7 +45,7 @@ public:
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;
 
-    // A new chapter brings its own accent.
+    const Theme& theme() const { return theme_; }
     void set_theme(Theme theme) { theme_ = theme; }
 
     // The base layer: a column filling `frame` (the whole canvas until set),
@@ -70,6 +71,7 @@ public:
     const W* get(Handle<W> handle) const {
         return dynamic_cast<const W*>(find(handle.id));
     }
+    bool contains(WidgetId id) const { return widgets_.count(id) > 0; }
 
     // Removes a widget with everything inside it (a dialog is closed).
     void remove(WidgetId id);
@@ -80,6 +82,7 @@ public:
     Handle<Button> add_dialog_button(Handle<Dialog> dialog, DialogButton button);
     void close_dialog(WidgetId dialog);
     bool dialog_open() const { return !dialogs_.empty(); }
+    Handle<Dialog> top_dialog() const;
 
     void handle(const platform::InputEvent& event);
     // Advances the caret's blink and a scroll area's coasting after a flick.
@@ -173,6 +176,7 @@ private:
     // The focus of each layer beneath an open dialog, given back when it closes.
     std::vector<WidgetId> focus_beneath_;
     bool shift_held_ = false;
+    bool ctrl_held_ = false;
     bool stick_centred_[2] = {true, true};
 
     std::optional<Press> press_;

@@ -32,6 +32,7 @@ constexpr float SIDEWAYS_PENALTY = 2;
 constexpr float EDGE_TOLERANCE = 2;
 
 bool is_shift(Key key) { return key == Key::left_shift || key == Key::right_shift; }
+bool is_ctrl(Key key) { return key == Key::left_ctrl || key == Key::right_ctrl; }
 
 bool is_activation(Key key) { return key == Key::enter || key == Key::keypad_enter || key == Key::space; }
 
@@ -50,6 +51,8 @@ void Ui::handle(const InputEvent& event) {
         case Type::key_down:
             if (is_shift(event.key)) {
                 shift_held_ = true;
+            } else if (is_ctrl(event.key)) {
+                ctrl_held_ = true;
             } else {
                 focus_visible_ = true;
                 on_key(event.key, event.repeat);
@@ -57,6 +60,7 @@ void Ui::handle(const InputEvent& event) {
             break;
         case Type::key_up:
             if (is_shift(event.key)) shift_held_ = false;
+            if (is_ctrl(event.key)) ctrl_held_ = false;
             break;
         case Type::text_input:
             if (TextField* field = focused_field()) field->type(*this, event.text);
@@ -88,6 +92,7 @@ void Ui::handle(const InputEvent& event) {
         case Type::focus_lost:
             press_.reset();
             shift_held_ = false;
+            ctrl_held_ = false;
             break;
         default: break;
     }
@@ -121,6 +126,11 @@ void Ui::on_key(Key key, bool repeat) {
     }
     if (key == Key::escape) {
         if (!repeat) on_escape();
+        return;
+    }
+    // Ctrl+V pastes into the field with the focus, as typing the text would.
+    if (ctrl_held_ && key == Key::v) {
+        if (TextField* field = focused_field(); field && in_active_layer(*field)) field->type(*this, platform::clipboard_text());
         return;
     }
     Widget* widget = find(focused());
@@ -372,7 +382,8 @@ void Ui::pointer_move(Vec2 at, int finger) {
         case PointerRole::tap:
             // A finger that moves off a button inside a scroll area scrolls it instead.
             if (ScrollArea* area = scroll_area_around(*widget); far && area) {
-                scroll_press(*area, press.start);
+                const Vec2 start = press.start;
+                scroll_press(*area, start);
                 press.dragging = true;
                 area->scroll_to(press.start_offset - moved.y);
                 dragged_since_step_ -= moved.y;

@@ -67,7 +67,7 @@ struct Panel {
 struct DrawState {
     platform::Canvas& canvas;
     const Theme& theme;
-    WidgetId focused = 0;  // fields show their caret; the ring around any focus is drawn by the toolkit
+    WidgetId focused = 0;  // drawn as focused only while focus is shown
     WidgetId hovered = 0;
     WidgetId pressed = 0;
     float clock = 0;  // seconds, for the caret's blink

@@ -35,6 +35,15 @@ const ReadFile EVERY_FILE[] = {
 
 class DeepFiles : public ::testing::TestWithParam<ReadFile> {};
 
+// Chapters open in order: a guest who starts chapter two or three finished
+// the ones before it, as these saves of their own say.
+void finish_chapters_before(const std::string& chapter_switch, GameOptions& options) {
+    const std::string finished = R"({"run_user": 0, "chapter_finished": true})";
+    if (chapter_switch == "--chapter-two-menu" || chapter_switch == "--chapter-three-menu")
+        options.files["forest-save.json"] = finished;
+    if (chapter_switch == "--chapter-three-menu") options.files["ruins-save.json"] = finished;
+}
+
 TEST_P(DeepFiles, AreRefusedAndTheChapterPlays) {
     // A million levels passes the size limit; within it, the depth limit refuses
     // the file (the chapter-one key of the purchases file included).
@@ -46,10 +55,12 @@ TEST_P(DeepFiles, AreRefusedAndTheChapterPlays) {
         SCOPED_TRACE(std::string(file.name) + " with " + std::to_string(payload.size()) + " bytes");
         GameOptions options;
         if (*file.chapter_switch) options.arguments.push_back(file.chapter_switch);
+        finish_chapters_before(file.chapter_switch, options);
         options.files[file.name] = payload;
         HeadlessGame game(options);
         EXPECT_FALSE(game->saved.has_value()) << "a damaged save offers no resume";
         game.tap_key(platform::Key::enter);
+        ASSERT_TRUE(game.play_as_guest());
         game.step(3);
         game.tap_key(platform::Key::enter);
         game.step(20);

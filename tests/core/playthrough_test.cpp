@@ -22,6 +22,7 @@ TEST(Playthrough, ChapterOneFromTheTitleToTheCompletionScreen) {
     HeadlessGame game;
     ScriptedPlayer player(game);
     game.tap_key(Key::enter);  // start from the title
+    ASSERT_TRUE(game.play_as_guest());
     game.tap_key(Key::enter);  // skip the story
     ASSERT_EQ(game->mode, Mode::playing);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json_file.h"
+#include "online/player_portal.h"
 #include "support/headless_game.h"
 
 namespace batu {
@@ -230,12 +231,12 @@ TEST(Progression, TheChapterThreeEndHandsOverToChapterFour) {
 
 TEST(Unlocks, ChaptersOpenInOrder) {
     HeadlessGame game;
-    EXPECT_EQ(game->_completed_chapters(), std::vector<int>{});
+    EXPECT_EQ(game->hub().completed_chapters(), std::vector<int>{});
     game->_start(false);
     game->mode = Mode::shop;
     game->_chapter_done();
     EXPECT_TRUE(game->chapter_finished);
-    EXPECT_EQ(game->_completed_chapters(), std::vector<int>{1});
+    EXPECT_EQ(game->hub().completed_chapters(), std::vector<int>{1});
     EXPECT_EQ(game.files().read_text("progress-0.json").value_or(""), "[1]");
     game->_chapter_done();
     EXPECT_EQ(game.files().read_text("progress-0.json").value_or(""), "[1]") << "recorded once";

@@ -19,6 +19,7 @@ TEST(ChapterLoop, TitleToCompletionInBothLanguages) {
         HeadlessGame game(GameOptions{.files = {{"language.txt", language}}});
         ScriptedPlayer player(game);
         game.tap_key(Key::enter);
+        ASSERT_TRUE(game.play_as_guest());
         EXPECT_EQ(game->mode, Mode::intro);
         game.step_seconds(1);
         game.tap_key(Key::space);
@@ -33,6 +34,7 @@ TEST(ChapterLoop, TitleToCompletionInBothLanguages) {
         EXPECT_EQ(game->mode, Mode::title);
         game.draw();
         ASSERT_TRUE(game.tap_button("resume")) << "the title offers the run just saved";
+        ASSERT_TRUE(game.play_as_guest());
         EXPECT_EQ(game->mode, Mode::playing);
         EXPECT_FLOAT_EQ(game->p.x, 130) << "back at the last lamp";
         EXPECT_GT(game->elapsed, 1.5f) << "with the run's time kept";

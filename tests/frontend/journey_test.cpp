@@ -28,6 +28,7 @@ void finish_and_continue(HeadlessGame& game) {
 TEST(Journey, TheFirstThreeChaptersOneAfterAnother) {
     HeadlessGame game;
     game.tap_key(Key::enter);
+    ASSERT_TRUE(game.play_as_guest());
     game.tap_key(Key::enter);
     ASSERT_EQ(game->mode, Mode::playing);
 

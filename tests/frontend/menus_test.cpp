@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/headless_game.h"
+#include "support/hub_driver.h"
 #include "support/reference_picture.h"
 
 namespace batu {
@@ -104,6 +105,22 @@ struct Menus : HeadlessGame {
         accept();
         return true;
     }
+    // A start while signed out asks to sign in first: the hub's focus is
+    // walked down to playing as a guest, and that is pressed.
+    bool play_as_guest() {
+        for (int moves = 0; moves < 12; ++moves) {
+            const widgets::Button* guest = testing::hub_button(game(), "Misafir oyna");
+            if (!guest) guest = testing::hub_button(game(), "Play as guest");
+            if (!guest) return false;
+            const widgets::Ui& ui = game().hub().ui();
+            if (ui.focus_visible() && ui.focused() == guest->id()) {
+                accept();
+                return !game().hub_visible();
+            }
+            nudge(Direction::down);
+        }
+        return false;
+    }
 
     Hand hand;
 };
@@ -148,6 +165,7 @@ void expect_title_button_acts(Menus& menus, const std::string& key) {
     } else if (key == "start") {
         EXPECT_TRUE(game.asking_fresh_start) << "a saved run is not replaced without asking";
     } else if (key == "resume") {
+        ASSERT_TRUE(menus.play_as_guest());
         EXPECT_EQ(game.mode, Mode::playing);
         EXPECT_FLOAT_EQ(game.p.x, 2400) << "back at the saved lamp";
     } else if (key == "castle_chapter") {
@@ -168,6 +186,8 @@ void press_every_title_button(Hand hand) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(menus.press(key));
         expect_title_button_acts(menus, key);
+        if (menus->hub_visible()) menus.back();
+        ASSERT_FALSE(menus->hub_visible()) << "the way back closes the hub";
         menus->mode = Mode::title;
         menus->asking_fresh_start = false;
     }
@@ -227,6 +247,8 @@ void press_every_run_screen_button(Hand hand) {
         c.open(menus->game());
         ASSERT_TRUE(menus->press(c.key));
         EXPECT_TRUE(c.acted(menus->game(), *menus));
+        if ((*menus)->hub_visible()) menus->back();
+        ASSERT_FALSE((*menus)->hub_visible()) << "the way back closes the hub";
     }
 }
 
@@ -277,6 +299,7 @@ TEST(FreshStart, EnterOverASavedRunAsksAndKeepingLeavesTheFileAsItWas) {
         EXPECT_EQ(menus.files().read_text("forest-save.json").value_or(""), SAVED_RUN) << "kept byte for byte";
         EXPECT_EQ(menus.focused(), "resume") << "kept, the focus waits on the way back to the lamp";
         menus.accept();
+        ASSERT_TRUE(menus.play_as_guest());
         EXPECT_EQ(menus->mode, Mode::playing);
         EXPECT_FLOAT_EQ(menus->p.x, 2400);
         EXPECT_EQ(menus->gold, 75);
@@ -286,6 +309,7 @@ TEST(FreshStart, EnterOverASavedRunAsksAndKeepingLeavesTheFileAsItWas) {
 TEST(FreshStart, ContinuingIntoAChapterWithASavedRunAsksToo) {
     GameOptions options{.layout = testing::flat_ground};
     options.files["ruins-save.json"] = SAVED_RUN;
+    options.files["progress-0.json"] = "[1]";
     Menus menus(Hand::keyboard, options);
     menus->_start(false);
     menus->mode = Mode::complete;
@@ -299,6 +323,7 @@ TEST(FreshStart, ContinuingIntoAChapterWithASavedRunAsksToo) {
     EXPECT_EQ(menus.files().read_text("ruins-save.json").value_or(""), SAVED_RUN) << "kept byte for byte";
     menus.draw();
     ASSERT_TRUE(menus.tap_button("resume"));
+    ASSERT_TRUE(menus.play_as_guest());
     EXPECT_EQ(menus->mode, Mode::playing);
     EXPECT_FLOAT_EQ(menus->p.x, 2400);
 }
@@ -327,6 +352,7 @@ TEST(FreshStart, EveryWayOfAskingCanBeAnswered) {
     ASSERT_TRUE(mouse->asking_fresh_start) << "the start button asks too";
     mouse.draw();
     ASSERT_TRUE(mouse.tap_button("start_over"));
+    ASSERT_TRUE(mouse.play_as_guest());
     EXPECT_EQ(mouse->mode, Mode::intro) << "starting over begins with the story";
     mouse.tap_key(Key::enter);
     mouse.step_seconds(6);
@@ -335,6 +361,7 @@ TEST(FreshStart, EveryWayOfAskingCanBeAnswered) {
 
     Menus fresh(Hand::keyboard, GameOptions{.layout = testing::flat_ground});
     fresh.tap_key(Key::enter);
+    ASSERT_TRUE(fresh.play_as_guest());
     EXPECT_EQ(fresh->mode, Mode::intro) << "with nothing saved there is nothing to ask";
 }
 

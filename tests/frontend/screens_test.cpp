@@ -80,7 +80,8 @@ TEST(ScreenButtons, TappingThemDoesWhatTheySay) {
     EXPECT_EQ(game->language, "en");
     game.draw();
     game.tap_button("start");
-    EXPECT_EQ(game->mode, Mode::intro) << "a guest starts at once";
+    ASSERT_TRUE(game.play_as_guest());
+    EXPECT_EQ(game->mode, Mode::intro) << "a guest starts once the hub lets them";
     game.draw();
     game.tap_button("skip");
     EXPECT_EQ(game->mode, Mode::playing);
@@ -91,6 +92,7 @@ TEST(ScreenButtons, TappingThemDoesWhatTheySay) {
     game->_read_save();
     game.draw();
     ASSERT_TRUE(game.tap_button("resume")) << "the run just saved can be resumed";
+    ASSERT_TRUE(game.play_as_guest());
     EXPECT_EQ(game->mode, Mode::playing);
 
     game->mode = Mode::shop;

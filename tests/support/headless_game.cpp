@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hub_driver.h"
+
 namespace batu::testing {
 
 namespace {
@@ -11,6 +13,7 @@ platform::HeadlessOptions headless_options(const GameOptions& options) {
     out.features = options.features;
     out.settings = options.settings;
     out.query = options.query;
+    out.page = options.page;
     return out;
 }
 }  // namespace
@@ -111,6 +114,17 @@ void HeadlessGame::drag(Vec2 at, int finger) {
     deliver();
 }
 
+void HeadlessGame::type_text(const std::string& utf8) {
+    headless_.text(utf8);
+    deliver();
+}
+
+void HeadlessGame::wheel(Vec2 at, float notches) {
+    headless_.mouse_move(at);
+    headless_.wheel(notches);
+    deliver();
+}
+
 void HeadlessGame::lose_focus() {
     headless_.focus_lost();
     deliver();
@@ -139,6 +153,22 @@ bool HeadlessGame::tap_button(const std::string& key) {
     }
     return false;
 }
+
+bool HeadlessGame::tap_hub(const std::string& title) {
+    draw();
+    if (!game_->hub_visible()) return false;
+    const widgets::Button* button = hub_button(*game_, title);
+    const auto rect = button ? hub_rect(*game_, button->id()) : std::nullopt;
+    if (!rect) return false;
+    click({rect->x + rect->w / 2, rect->y + rect->h / 2});
+    return true;
+}
+
+bool HeadlessGame::play_as_guest() {
+    return tap_hub("Misafir oyna · sıralamaya katılmaz") || tap_hub("Play as guest · no ranking");
+}
+
+void HeadlessGame::poll_network() { headless_.http().poll(); }
 
 void HeadlessGame::draw() {
     headless_.canvas().begin_frame();

@@ -21,6 +21,7 @@ struct GameOptions {
     platform::Features features;
     platform::ProjectSettings settings;
     std::map<std::string, std::string> query;
+    platform::PageAddress page;
     // Lays out the world of every run in place of the chapter's own layout.
     std::function<void(Forest&)> layout;
 };
@@ -54,11 +55,20 @@ public:
     void touch(Vec2 at, int finger, bool down);
     void drag(Vec2 at, int finger);
     void lose_focus();
+    // Text as the keyboard layout types it (at most 31 bytes at once).
+    void type_text(const std::string& utf8);
+    void wheel(Vec2 at, float notches);
     void pad(platform::PadButton button, bool down, int pad = 0);
     void stick(platform::PadAxis axis, float value, int pad = 0);
     void unplug(int pad = 0);
     // Finds a button the last draw pass registered and clicks its centre; false when absent.
     bool tap_button(const std::string& key);
+    // Draws, then clicks the hub's button of that title where it was drawn; false when it shows none.
+    bool tap_hub(const std::string& title);
+    // A start asked for while signed out opens the hub's sign-in: play on as a guest.
+    bool play_as_guest();
+    // Hands finished network replies to the game, as the app does once a frame.
+    void poll_network();
     // The sections the player hub was asked to open, oldest first.
     const std::vector<std::string>& hub_openings() const { return hub_openings_; }
 

@@ -23,9 +23,10 @@ public:
     std::string api_address() const;
     // Ends it at once, as a crash or a pulled plug would.
     void kill_now();
+    // Asks it to stop and waits; requests then find nobody listening.
+    void stop();
 
 private:
-    void stop();
 
     std::string data_dir_;
     pid_t pid_ = -1;
