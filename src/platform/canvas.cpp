@@ -100,6 +100,7 @@ void Canvas::Impl::begin_frame(Color clear) {
     batch_texture = nullptr;
     batch_white = false;
     stack.clear();
+    clips.clear();
     current = IDENTITY;
     update_device();
 
@@ -275,6 +276,44 @@ const CanvasTexture* Canvas::Impl::texture_for(const Image& img) {
 }
 
 // ---------------------------------------------------------------------------
+// Clipping
+
+// The rectangle's corners through the transform, bounded on whole output
+// pixels: a pixel is inside when its centre is.
+void Canvas::Impl::push_clip(Rect r) {
+    const Rect n = normalised(r);
+    const Vec2 corners[4] = {device.apply({n.x, n.y}), device.apply({n.right(), n.y}),
+                             device.apply({n.right(), n.bottom()}), device.apply({n.x, n.bottom()})};
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    const SDL_Rect outer = clips.empty() ? canvas_area() : clips.back();
+    const int left = std::max(outer.x, int(std::lround(x0)));
+    const int top = std::max(outer.y, int(std::lround(y0)));
+    const int right = std::min(outer.x + outer.w, int(std::lround(x1)));
+    const int bottom = std::min(outer.y + outer.h, int(std::lround(y1)));
+    clips.push_back({left, top, std::max(0, right - left), std::max(0, bottom - top)});
+    apply_clip();
+}
+
+void Canvas::Impl::pop_clip() {
+    if (clips.empty()) return;
+    clips.pop_back();
+    apply_clip();
+}
+
+// What is batched was meant for the clip it was drawn under.
+void Canvas::Impl::apply_clip() {
+    flush();
+    const SDL_Rect area = clips.empty() ? canvas_area() : clips.back();
+    SDL_RenderSetClipRect(renderer, &area);
+}
+
+// ---------------------------------------------------------------------------
 // Reading back
 
 SDL_Rect Canvas::Impl::canvas_area() const {
@@ -340,6 +379,9 @@ void Canvas::scale(float sx, float sy) {
 }
 
 const Transform& Canvas::transform() const { return impl_->current; }
+
+void Canvas::push_clip(Rect r) { impl_->push_clip(r); }
+void Canvas::pop_clip() { impl_->pop_clip(); }
 
 void Canvas::image(const Image& image, Rect src, Rect dst, Color tint) { impl_->image(image, src, dst, tint); }
 

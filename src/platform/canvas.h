@@ -49,6 +49,12 @@ public:
     void scale(float sx, float sy);
     const Transform& transform() const;
 
+    // Clip stack: later drawing lands only inside `r` (canvas coordinates
+    // under the current transform), within the enclosing clip and the picture.
+    // A frame starts unclipped but for the picture's own edges.
+    void push_clip(Rect r);
+    void pop_clip();
+
     // Textured region `src` (image pixels) drawn into `dst`, multiplied by tint.
     // A negative dst width mirrors the picture horizontally about dst's x.
     void image(const Image& image, Rect src, Rect dst, Color tint = WHITE);

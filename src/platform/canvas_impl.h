@@ -137,6 +137,10 @@ struct Canvas::Impl {
     Transform device;
     float device_scale = 1;
 
+    // Clip rectangles in output pixels, each within the one before it; the
+    // picture's area lies under them all.
+    std::vector<SDL_Rect> clips;
+
     // Batch.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -208,6 +212,10 @@ struct Canvas::Impl {
     bool place_in_page(int w, int h, int& page, int& x, int& y);
     void text(Vec2 baseline_left, std::string_view utf8, float size, Color color, FontWeight weight);
     float measure_text(std::string_view utf8, float size, FontWeight weight);
+
+    void push_clip(Rect r);
+    void pop_clip();
+    void apply_clip();
 
     SDL_Rect canvas_area() const;
     Color read_pixel(int x, int y);

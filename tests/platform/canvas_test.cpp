@@ -534,6 +534,114 @@ TEST_F(CanvasTest, NothingReachesTheLetterboxBars) {
     }
 }
 
+// Clips: the ink of a rect over the whole canvas shows where drawing may land.
+TEST_F(CanvasTest, ClipsKeepDrawingInsideAndNestByIntersecting) {
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> clip;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"one clip",
+         [](Canvas& c) { c.push_clip({100, 100, 200, 100}); },
+         {{{100, 100}, true}, {{299, 199}, true}, {{99, 150}, false}, {{300, 150}, false}, {{150, 99}, false},
+          {{150, 200}, false}}},
+        {"nested clips intersect",
+         [](Canvas& c) {
+             c.push_clip({100, 100, 200, 100});
+             c.push_clip({250, 50, 200, 100});
+         },
+         {{{250, 100}, true}, {{299, 149}, true}, {{249, 120}, false}, {{300, 120}, false}, {{260, 99}, false},
+          {{260, 150}, false}}},
+        {"clips apart leave nothing",
+         [](Canvas& c) {
+             c.push_clip({0, 0, 100, 100});
+             c.push_clip({200, 200, 50, 50});
+         },
+         {{{50, 50}, false}, {{220, 220}, false}}},
+        {"a pop gives back the clip around",
+         [](Canvas& c) {
+             c.push_clip({100, 100, 200, 100});
+             c.push_clip({0, 0, 10, 10});
+             c.pop_clip();
+         },
+         {{{150, 150}, true}, {{5, 5}, false}, {{350, 150}, false}}},
+        {"the clip follows the transform",
+         [](Canvas& c) {
+             c.translate(50, 20);
+             c.scale(2, 2);
+             c.push_clip({0, 0, 50, 40});
+             c.pop();
+         },
+         {{{50, 20}, true}, {{149, 99}, true}, {{49, 50}, false}, {{150, 50}, false}, {{100, 100}, false}}},
+        {"more pops than pushes",
+         [](Canvas& c) {
+             c.pop_clip();
+             c.pop_clip();
+         },
+         {{{0, 0}, true}, {{959, 539}, true}}},
+    };
+    for (const Case& c : cases) {
+        canvas().begin_frame(BG);
+        canvas().push();
+        c.clip(canvas());
+        canvas().rect({-100, -100, 1160, 740}, INK);
+        canvas().flush();
+        expect_probes(canvas(), c.probes, INK, c.name);
+    }
+}
+
+TEST_F(CanvasTest, WhatWasDrawnBeforeAClipStaysAndANewFrameIsUnclipped) {
+    canvas().begin_frame(BG);
+    canvas().rect({0, 0, 960, 540}, RED);
+    canvas().push_clip({10, 10, 20, 20});
+    canvas().rect({0, 0, 960, 540}, INK);
+    // Left pushed: the next frame starts with the whole picture.
+    canvas().flush();
+    EXPECT_TRUE(near(canvas().read_pixel(20, 20), INK));
+    EXPECT_TRUE(near(canvas().read_pixel(40, 20), RED)) << "drawn before the clip, and kept";
+    canvas().pop_clip();
+    canvas().rect({0, 0, 960, 540}, BLUE);
+    EXPECT_TRUE(near(canvas().read_pixel(500, 300), BLUE)) << "what was batched in the clip is cut, what follows is not";
+
+    canvas().push_clip({10, 10, 20, 20});
+    canvas().begin_frame(BG);
+    canvas().rect({0, 0, 960, 540}, INK);
+    EXPECT_TRUE(near(canvas().read_pixel(500, 300), INK));
+}
+
+// A clip reaching past the picture still stops at its edge, and clips scale
+// with the letterbox into output pixels.
+TEST_F(CanvasTest, ClipsStayInsideTheLetterboxedPicture) {
+    struct Case {
+        int w, h;
+        Rect clip;
+        Vec2 inside, outside;  // canvas coordinates
+        Vec2 in_bar;           // output pixels
+    };
+    const Case cases[] = {
+        {1200, 540, {-300, 100, 400, 100}, {50, 150}, {150, 150}, {60, 150}},
+        {600, 900, {100, -200, 200, 300}, {150, 50}, {150, 150}, {150, 100}},
+        {2000, 1080, {100, 100, 200, 100}, {299.5f, 199.5f}, {300.5f, 150}, {20, 500}},
+    };
+    for (const Case& c : cases) {
+        set_canvas_output(canvas(), c.w, c.h);
+        canvas().begin_frame(BG);
+        canvas().push_clip(c.clip);
+        canvas().rect({-400, -400, 1760, 1340}, INK);
+        canvas().pop_clip();
+        canvas().flush();
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
+        const auto output = read_canvas_output(canvas());
+        ASSERT_NE(output, nullptr);
+        EXPECT_TRUE(near(output->pixel(int(c.in_bar.x), int(c.in_bar.y)), BLACK)) << name << ": the bar";
+        const Vec2 in = canvas_to_device(canvas(), c.inside);
+        const Vec2 out = canvas_to_device(canvas(), c.outside);
+        EXPECT_TRUE(near(output->pixel(int(in.x), int(in.y)), INK)) << name << ": inside the clip";
+        EXPECT_TRUE(near(output->pixel(int(out.x), int(out.y)), BG)) << name << ": outside the clip";
+    }
+}
+
 TEST_F(CanvasTest, SavedScreenshotLoadsBack) {
     const auto path = (std::filesystem::temp_directory_path() /
                        ("batu_canvas_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
