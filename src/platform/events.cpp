@@ -166,4 +166,6 @@ std::string clipboard_text() {
     return out;
 }
 
+void set_clipboard_text(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
 }  // namespace batu::platform

@@ -128,7 +128,9 @@ void Headless::text(const std::string& utf8) {
     SDL_PushEvent(&event);
 }
 
-void Headless::clipboard(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+void Headless::clipboard(const std::string& utf8) { set_clipboard_text(utf8); }
+
+std::string Headless::clipboard() const { return clipboard_text(); }
 
 void Headless::focus_lost() {
     SDL_Event event{};

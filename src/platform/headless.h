@@ -61,6 +61,8 @@ public:
     void text(const std::string& utf8);
     // What a copy elsewhere put on the clipboard.
     void clipboard(const std::string& utf8);
+    // What the game last put on the clipboard (or what a copy elsewhere did).
+    std::string clipboard() const;
     void focus_lost();
     void pad_button(int pad, PadButton button, bool down);
     void pad_axis(int pad, PadAxis axis, float value);

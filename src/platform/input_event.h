@@ -61,5 +61,7 @@ void start_text_input();
 void stop_text_input();
 // What the system's clipboard holds as text; empty when it holds none.
 std::string clipboard_text();
+// Puts text on the system's clipboard, for a copy or cut in the game.
+void set_clipboard_text(const std::string& utf8);
 
 }  // namespace batu::platform

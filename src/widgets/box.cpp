@@ -136,7 +136,7 @@ void Box::place(platform::Canvas& canvas, Rect rect) {
 }
 
 void Box::draw(const DrawState& state) const {
-    if (panel && wholly_inside(state.visible, rect()))
+    if (panel && rect().overlaps(state.visible))
         state.canvas.rounded_box(rect(), panel->radius, panel->fill, panel->border, panel->border_width);
     for (const auto& child : children_)
         if (child->rect().overlaps(state.visible)) child->draw(state);

@@ -37,7 +37,7 @@ void draw_body(const DrawState& state, const Widget& widget, Color fill, Color b
 }
 
 void Button::draw(const DrawState& state) const {
-    if (!wholly_inside(state.visible, rect())) return;
+    if (!rect().overlaps(state.visible)) return;
     const Theme& theme = state.theme;
     const bool primary = look == Look::primary;
     const bool hovered = enabled_ && state.hovered == id();

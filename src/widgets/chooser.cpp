@@ -50,7 +50,7 @@ float Chooser::natural_width(platform::Canvas& canvas) const {
 float Chooser::natural_height(platform::Canvas&, float) const { return std::max(height.min, CHOOSER_HEIGHT); }
 
 void Chooser::draw(const DrawState& state) const {
-    if (!wholly_inside(state.visible, rect())) return;
+    if (!rect().overlaps(state.visible)) return;
     const Theme& theme = state.theme;
     draw_body(state, *this, state.hovered == id() ? theme.button_hover() : theme.button(), theme.accent);
     const Rect text_box{rect().x + TEXT_INSET, rect().y, rect().w - TEXT_INSET - MARK_ROOM, rect().h};
@@ -118,17 +118,20 @@ void Chooser::draw_list(const DrawState& state, Rect anchor) const {
     state.canvas.rounded_box(list, LIST_RADIUS, theme.panel(), theme.gold, 2);
     const TextStyle style{.size = text_size};
     const float top = list.y + LIST_PADDING;
+    // Entries scrolled partly out of the list show cut at its inner edge.
+    const Rect inside{list.x, top, list.w, list.h - 2 * LIST_PADDING};
+    state.canvas.push_clip(inside);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Rect entry{list.x + LIST_PADDING, top + float(i) * LIST_ENTRY_HEIGHT - list_offset_,
                          list.w - 2 * LIST_PADDING, LIST_ENTRY_HEIGHT};
-        // Entries scrolled partly out of the list are left out, so none spills over its edge.
-        if (entry.y < top - 0.5f || entry.bottom() > list.bottom() - LIST_PADDING + 0.5f) continue;
+        if (!entry.overlaps(inside)) continue;
         if (i == highlighted_) state.canvas.rounded_box(entry, LIST_RADIUS - 4, theme.button_hover(), theme.accent, 1);
         const Rect text_box{entry.x + TEXT_INSET - LIST_PADDING, entry.y, entry.w - TEXT_INSET - SCROLL_MARK_WIDTH * 2,
                             entry.h};
         draw_line(state.canvas, text_box, fit_text(state.canvas, entries_[i], text_size, style.weight, text_box.w),
                   style, i == selected_ ? theme.gold : theme.cream);
     }
+    state.canvas.pop_clip();
     if (max_list_offset() > 0) {
         const float view = list.h - 2 * LIST_PADDING;
         const float share = view / (view + max_list_offset());

@@ -58,7 +58,7 @@ void Label::draw(const DrawState& state) const {
     const float step = line_height(style_.size);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Rect line{rect().x, rect().y + float(i) * step, rect().w, step};
-        if (wholly_inside(state.visible, line)) draw_line(state.canvas, line, lines_[i], style_, color);
+        if (line.overlaps(state.visible)) draw_line(state.canvas, line, lines_[i], style_, color);
     }
 }
 

@@ -169,7 +169,7 @@ void RichText::draw(const DrawState& state) const {
     const float step = line_height(size_);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Rect box{rect().x, rect().y + float(i) * step, rect().w, step};
-        if (!wholly_inside(state.visible, box)) continue;
+        if (!box.overlaps(state.visible)) continue;
         for (const Piece& piece : lines_[i]) {
             const TextStyle style{.size = size_, .weight = weight_of(piece.bold)};
             draw_line(state.canvas, {box.x + piece.x, box.y, box.w - piece.x, step}, piece.text, style,

@@ -59,12 +59,15 @@ void ScrollArea::draw(const DrawState& state) const {
     const Rect seen = intersection(state.visible, rect());
     DrawState inside = state;
     inside.visible = {seen.x, seen.y + shift, seen.w, seen.h};
+    // A line or button scrolled partly out shows cut at the area's edge.
+    state.canvas.push_clip(rect());
     state.canvas.push();
     state.canvas.translate(0, -shift);
     content_.draw(inside);
     state.canvas.pop();
+    state.canvas.pop_clip();
 
-    if (max_offset() <= 0 || !wholly_inside(state.visible, rect())) return;
+    if (max_offset() <= 0) return;
     // The bar keeps a pixel inside the area, where its rounded ends blend.
     const Theme& theme = state.theme;
     const float top = rect().y + 1;

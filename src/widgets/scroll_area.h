@@ -1,7 +1,7 @@
 // A scroll area: its content (a column of any widgets) moves under a
 // dragging finger or mouse and the wheel, coasts a little after a flick, and
-// is drawn only where it lies wholly inside the area. While focused,
-// Up/Down and Page Up/Down scroll it; at either end the arrows move the focus on.
+// is cut at the area's edges. While focused, Up/Down and Page Up/Down scroll
+// it; at either end the arrows move the focus on.
 #pragma once
 
 #include <memory>

@@ -39,7 +39,7 @@ float Slider::natural_width(platform::Canvas&) const { return std::max(width.min
 float Slider::natural_height(platform::Canvas&, float) const { return std::max(height.min, SLIDER_HEIGHT); }
 
 void Slider::draw(const DrawState& state) const {
-    if (!wholly_inside(state.visible, rect())) return;
+    if (!rect().overlaps(state.visible)) return;
     const Theme& theme = state.theme;
     const Rect t = track();
     const float half = TRACK_THICKNESS / 2;
@@ -88,7 +88,7 @@ void ProgressBar::set_value(float value) { value_ = std::clamp(std::isfinite(val
 float ProgressBar::natural_height(platform::Canvas&, float) const { return std::max(height.min, PROGRESS_HEIGHT); }
 
 void ProgressBar::draw(const DrawState& state) const {
-    if (!wholly_inside(state.visible, rect())) return;
+    if (!rect().overlaps(state.visible)) return;
     const Theme& theme = state.theme;
     state.canvas.rounded_box(rect(), BAR_RADIUS, theme.field(), theme.accent, 2);
     const float filled = (rect().w - 4) * value_;

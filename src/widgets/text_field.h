@@ -3,10 +3,17 @@
 // Turkish letter is removed whole), Enter to submit, and a masked mode that
 // shows one dot per character. Its limits are a number of characters and,
 // optionally, a number of UTF-8 bytes, for a server that counts bytes.
+//
+// A selection runs from an anchor to the caret: Shift with Left/Right/Home/End
+// or a mouse drag makes it, Ctrl+A selects everything, and typing, a paste,
+// Backspace or Delete replace or remove it. Ctrl+C and Ctrl+X copy and cut it,
+// except from a masked field, whose text never leaves it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "widgets/text.h"
 
@@ -31,6 +38,12 @@ public:
     std::string shown_text() const;
     // The caret, as a byte offset into text().
     size_t caret() const { return caret_; }
+    // The selection as byte offsets [start, end) into text(); empty when none.
+    size_t selection_start() const { return std::min(anchor_, caret_); }
+    size_t selection_end() const { return std::max(anchor_, caret_); }
+    bool has_selection() const { return anchor_ != caret_; }
+    std::string selected_text() const;
+    void select_all();
     KeyboardKind keyboard_kind() const { return masked_ ? KeyboardKind::password : KeyboardKind::text; }
 
     size_t max_chars = FIELD_MAX_CHARS;
@@ -51,16 +64,39 @@ public:
     void tap(Ui& ui, bool by_touch) override;
     KeyUse key(Ui& ui, platform::Key key) override;
     void type(Ui& ui, std::string_view text) override;
+    // Ctrl with A (select all), C (copy), X (cut) or V (paste).
+    void shortcut(Ui& ui, platform::Key key);
+    // The mouse at canvas `x` over the field as last drawn: the caret goes to
+    // the nearest character boundary, the anchor with it unless `extend`.
+    void point_at(float x, bool extend);
+    void forget_measures() override { edges_size_ = -1; }
 
 private:
     // Inserts as much of `text` as the limits allow; whether anything went in.
     bool insert(std::string_view text);
+    // Removes the selected text; whether there was any.
+    bool erase_selection();
+    void move_caret(size_t to, bool extend);
     void changed(Ui& ui);
+    // Where each character boundary of shown_text() lies, from its start.
+    const std::vector<float>& edges(platform::Canvas& canvas) const;
+    // The first character shown in `room`: the start, or as far on as the caret needs.
+    size_t first_shown(const std::vector<float>& edges, float room) const;
+    size_t caret_char() const;
 
     std::string placeholder_;
     std::string text_;
     bool masked_ = false;
     size_t caret_ = 0;
+    size_t anchor_ = 0;
+
+    // Measures of the shown text, kept until it changes.
+    mutable std::vector<float> edges_;
+    mutable std::string edges_of_;
+    mutable float edges_size_ = -1;
+    // Where the field last drew its text, for the mouse.
+    mutable float drawn_left_ = 0;
+    mutable size_t drawn_first_ = 0;
 };
 
 }  // namespace batu::widgets

@@ -8,7 +8,8 @@
 // it started on; mouse events made up from touches are ignored, as the game's
 // input handler does. Tab/Shift+Tab and the arrows (a controller's d-pad or
 // left stick) move a focus that shows only once a key or controller button
-// was used; Ctrl+V pastes into the focused field; Enter/Space (south) press,
+// was used; Ctrl+A, C, X and V select, copy, cut and paste in the focused
+// field, and a mouse drag over it selects; Enter/Space (south) press,
 // Escape (east) closes the open list,
 // the on-screen keyboard or the top dialog, and otherwise calls on_back.
 //
@@ -106,6 +107,8 @@ public:
     bool text_input_on() const { return text_input_on_; }
     const Chooser* open_chooser() const;
 
+    // Whether a Shift key is held, for widgets that extend what they select.
+    bool shift_held() const { return shift_held_; }
     // For widgets, while they handle input: runs `action` after the event.
     void later(std::function<void()> action);
     void show_keyboard();

@@ -34,6 +34,8 @@ constexpr float EDGE_TOLERANCE = 2;
 bool is_shift(Key key) { return key == Key::left_shift || key == Key::right_shift; }
 bool is_ctrl(Key key) { return key == Key::left_ctrl || key == Key::right_ctrl; }
 
+bool is_edit_shortcut(Key key) { return key == Key::a || key == Key::c || key == Key::x || key == Key::v; }
+
 bool is_activation(Key key) { return key == Key::enter || key == Key::keypad_enter || key == Key::space; }
 
 float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
@@ -128,9 +130,9 @@ void Ui::on_key(Key key, bool repeat) {
         if (!repeat) on_escape();
         return;
     }
-    // Ctrl+V pastes into the field with the focus, as typing the text would.
-    if (ctrl_held_ && key == Key::v) {
-        if (TextField* field = focused_field(); field && in_active_layer(*field)) field->type(*this, platform::clipboard_text());
+    // A paste goes in as typing the text would.
+    if (ctrl_held_ && is_edit_shortcut(key)) {
+        if (TextField* field = focused_field(); field && in_active_layer(*field)) field->shortcut(*this, key);
         return;
     }
     Widget* widget = find(focused());
@@ -349,6 +351,7 @@ void Ui::pointer_down(Vec2 at, int finger, bool touch) {
     if (!widget) return;
     press_->widget = widget->id();
     if (widget->pointer_role() == PointerRole::drag) widget->drag_to(*this, {at.x, at.y + scroll_shift(*widget)});
+    if (auto* field = dynamic_cast<TextField*>(widget); field && !touch) field->point_at(at.x, shift_held_);
     if (auto* area = dynamic_cast<ScrollArea*>(widget)) scroll_press(*area, at);
 }
 
@@ -377,6 +380,11 @@ void Ui::pointer_move(Vec2 at, int finger) {
     }
     Widget* widget = find(press.widget);
     if (!widget) return;
+    // The mouse selects in a field; a finger on one scrolls what holds it.
+    if (auto* field = dynamic_cast<TextField*>(widget); field && !press.touch) {
+        field->point_at(at.x, true);
+        return;
+    }
     switch (widget->pointer_role()) {
         case PointerRole::drag: widget->drag_to(*this, {at.x, at.y + scroll_shift(*widget)}); break;
         case PointerRole::tap:

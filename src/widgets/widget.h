@@ -71,8 +71,9 @@ struct DrawState {
     WidgetId hovered = 0;
     WidgetId pressed = 0;
     float clock = 0;  // seconds, for the caret's blink
-    // Inside scroll areas only what lies wholly within this is drawn, so
-    // nothing spills over the area's edge.
+    // What can be seen, in the coordinates widgets are placed in: inside a
+    // scroll area, its window on the content. What lies wholly outside is
+    // skipped; the canvas's clip cuts what lies partly outside.
     Rect visible;
 };
 
