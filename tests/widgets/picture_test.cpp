@@ -1,6 +1,7 @@
 // Reference pictures of a sample hub panel holding every widget: in light
 // use by mouse, with the keyboard focus shown, with a download dialog over
-// it, and with the on-screen keyboard up for a password.
+// it, with the on-screen keyboard up for a password, and with part of a name
+// too long for its field selected.
 #include <gtest/gtest.h>
 
 #include "support/reference_picture.h"
@@ -121,6 +122,17 @@ TEST(SamplePanel, WithTheOnScreenKeyboard) {
     t.ui.get(t.password)->set_text("ğüşıöç");
     ASSERT_TRUE(t.ui.keyboard().visible());
     t.check("sample-keyboard.png");
+}
+
+TEST(SamplePanel, WithASelectionInALongName) {
+    SamplePanel t;
+    t.click(t.centre(t.name));
+    for (const char* part : {"Gülfem Yıldırım ", "Karaosmanoğlu · ", "İstanbul"}) t.type(part);
+    for (int i = 0; i < 6; ++i) t.key(Key::left);
+    t.hold(Key::left_shift, true);
+    t.key(Key::end);
+    t.hold(Key::left_shift, false);
+    t.check("sample-selection.png");
 }
 
 }  // namespace

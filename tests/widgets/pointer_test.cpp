@@ -170,6 +170,35 @@ TEST(Choosers, LongListsScrollAndKeysChooseToo) {
     EXPECT_EQ(t.ui.get(t.chooser)->selected(), countries.size() - 4) << "left and right step while closed";
 }
 
+// Pixels of rows [from, to) between x0 and x1 that differ clearly from `ground`.
+int inked_pixels(const platform::Image& picture, int x0, int x1, int from, int to, Color ground) {
+    int count = 0;
+    for (int y = from; y < to; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Color p = picture.pixel(x, y);
+            if (std::fabs(p.r - ground.r) + std::fabs(p.g - ground.g) + std::fabs(p.b - ground.b) > 0.1f) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(Choosers, AnEntryScrolledPartlyOutOfTheListShowsCut) {
+    std::vector<std::string> countries;
+    for (const char* code : {"AT", "AZ", "BE", "DE", "FR", "GB", "NL", "TR · Türkiye", "US", "UZ"}) countries.push_back(code);
+    Choosing t(countries);
+    t.click(t.centre(t.chooser));
+    t.ui.get(t.chooser)->scroll_list(LIST_ENTRY_HEIGHT / 2);
+    t.draw();
+    const Rect list = t.ui.get(t.chooser)->list_rect(t.where(t.chooser.id));
+    const auto picture = t.canvas().read_image();
+    const Color panel = picture->pixel(int(list.x) + 3, int(list.y + list.h / 2));
+    const int top = int(list.y) + 4;
+    EXPECT_GT(inked_pixels(*picture, int(list.x) + 8, int(list.right()) - 12, top, top + 8, panel), 20)
+        << "the lower half of the first entry shows at the list's top";
+    EXPECT_EQ(inked_pixels(*picture, int(list.x) + 8, int(list.right()) - 12, int(list.y) + 1, top - 1, panel), 0)
+        << "and nothing of it over the list's edge";
+}
+
 struct Sliding : Toolkit {
     Handle<Slider> slider;
     std::vector<float> changes;
@@ -319,6 +348,19 @@ TEST(ScrollAreas, NothingIsDrawnOutsideTheArea) {
     bool any_inside = false;
     for (int y = int(area.y); y < int(area.bottom()); ++y) any_inside = any_inside || inked(y);
     EXPECT_TRUE(any_inside);
+}
+
+TEST(ScrollAreas, ALineScrolledPartlyOutShowsCutAtTheEdge) {
+    Scrolling t;
+    // The heading's capitals stand from about 5 to 18 pixels below its line's
+    // top: scrolled by 10, their lower part is in view.
+    t.get().scroll_to(10);
+    t.draw();
+    const Rect area = t.where(t.area.id);
+    const auto picture = t.canvas().read_image();
+    EXPECT_GT(inked_pixels(*picture, int(area.x), int(area.right()) - 12, int(area.y), int(area.y) + 4,
+                           Color::hex(0x20203f)),
+              20);
 }
 
 TEST(ScrollAreas, ButtonsInsideAreTappedAndDraggedOver) {

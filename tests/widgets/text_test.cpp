@@ -99,6 +99,152 @@ TEST(TextFields, KeysEditWholeCharacters) {
     EXPECT_EQ(f.submitted, 2);
 }
 
+// One step of editing: a key (with Shift or Ctrl held) or typed text.
+struct Edit {
+    Key key = Key::unknown;
+    bool shift = false;
+    bool ctrl = false;
+    std::string typed;
+};
+
+Edit shifted(Key key) { return {.key = key, .shift = true}; }
+Edit ctrl(Key key) { return {.key = key, .ctrl = true}; }
+Edit typing(std::string text) { return {.typed = std::move(text)}; }
+
+void apply(Field& f, const Edit& edit) {
+    if (!edit.typed.empty()) {
+        f.type(edit.typed);
+        return;
+    }
+    const Key held = edit.shift ? Key::left_shift : Key::left_ctrl;
+    if (edit.shift || edit.ctrl) f.hold(held, true);
+    f.key(edit.key);
+    if (edit.shift || edit.ctrl) f.hold(held, false);
+}
+
+TEST(TextFields, ShiftSelectsByCharactersAndEditsReplaceTheSelection) {
+    struct Case {
+        std::vector<Edit> edits;
+        std::string text;
+        std::string selected;
+    };
+    // Each case starts from "çığlık" with the caret at its end.
+    const Case cases[] = {
+        {{shifted(Key::left), shifted(Key::left)}, "çığlık", "ık"},
+        {{shifted(Key::home)}, "çığlık", "çığlık"},
+        {{{Key::home}, shifted(Key::right), shifted(Key::right), shifted(Key::right)}, "çığlık", "çığ"},
+        {{{Key::home}, shifted(Key::right), shifted(Key::right), shifted(Key::right), typing("Ş")}, "Şlık", ""},
+        {{shifted(Key::left), shifted(Key::left), shifted(Key::right)}, "çığlık", "k"},
+        {{shifted(Key::left), shifted(Key::left), {Key::backspace}}, "çığl", ""},
+        {{{Key::home}, shifted(Key::right), {Key::del}}, "ığlık", ""},
+        {{{Key::home}, shifted(Key::end), {Key::backspace}}, "", ""},
+        // An arrow without Shift ends the selection at its own side.
+        {{shifted(Key::left), shifted(Key::left), shifted(Key::left), {Key::left}, typing("-")}, "çığ-lık", ""},
+        {{{Key::home}, shifted(Key::right), shifted(Key::right), {Key::right}, typing("-")}, "çı-ğlık", ""},
+        {{ctrl(Key::a)}, "çığlık", "çığlık"},
+        {{ctrl(Key::a), typing("öğe")}, "öğe", ""},
+        {{ctrl(Key::a), {Key::del}, typing("ü")}, "ü", ""},
+    };
+    for (const Case& c : cases) {
+        Field f;
+        f.type("çığlık");
+        for (const Edit& edit : c.edits) apply(f, edit);
+        EXPECT_EQ(f.get().text(), c.text);
+        EXPECT_EQ(f.get().selected_text(), c.selected) << "from " << c.text;
+    }
+}
+
+TEST(TextFields, CopyCutAndPasteGoThroughTheClipboardButNeverOutOfAMaskedField) {
+    Field f;
+    f.type("Gülşen Öztürk");
+    for (int i = 0; i < 6; ++i) apply(f, shifted(Key::left));
+    apply(f, ctrl(Key::c));
+    EXPECT_EQ(f.headless.clipboard(), "Öztürk");
+    EXPECT_EQ(f.get().text(), "Gülşen Öztürk");
+    apply(f, ctrl(Key::x));
+    EXPECT_EQ(f.headless.clipboard(), "Öztürk");
+    EXPECT_EQ(f.get().text(), "Gülşen ");
+    EXPECT_EQ(f.changes.back(), "Gülşen ") << "a cut is a change";
+    apply(f, {Key::home});
+    apply(f, ctrl(Key::v));
+    EXPECT_EQ(f.get().text(), "ÖztürkGülşen ");
+    apply(f, ctrl(Key::a));
+    f.headless.clipboard("Ayşe\nIşık");
+    apply(f, ctrl(Key::v));
+    EXPECT_EQ(f.get().text(), "AyşeIşık") << "a paste replaces the selection, on one line";
+
+    Field masked(true);
+    masked.type("şifre123");
+    masked.headless.clipboard("önceki");
+    apply(masked, ctrl(Key::a));
+    apply(masked, ctrl(Key::c));
+    apply(masked, ctrl(Key::x));
+    EXPECT_EQ(masked.headless.clipboard(), "önceki");
+    EXPECT_EQ(masked.get().text(), "şifre123");
+    apply(masked, ctrl(Key::v));
+    EXPECT_EQ(masked.get().text(), "önceki") << "pasting into a masked field is fine";
+
+    // The limits count what is left once the selection goes.
+    Field limited;
+    limited.get().max_bytes = 8;
+    limited.type("ğğğğ");
+    apply(limited, shifted(Key::left));
+    apply(limited, shifted(Key::left));
+    limited.headless.clipboard("şşş");
+    apply(limited, ctrl(Key::v));
+    EXPECT_EQ(limited.get().text(), "ğğşş");
+}
+
+TEST(TextFields, AMouseDragSelectsWhatItCrossesAndATouchDoesNot) {
+    Field f;
+    f.type("ağaç dalı");
+    f.draw();
+    const Rect r = f.where(f.field.id);
+    constexpr float TEXT_LEFT = 12;
+    auto boundary = [&](std::string_view before) {
+        return Vec2{r.x + TEXT_LEFT + f.canvas().measure_text(before, f.get().text_size), r.y + r.h / 2};
+    };
+    f.headless.mouse_move(boundary("a"));
+    f.headless.mouse_button(boundary("a"), true);
+    f.headless.mouse_move(boundary("ağa"));
+    f.headless.mouse_move(boundary("ağaç d") + Vec2{-2, 5});
+    f.headless.mouse_button(boundary("ağaç d"), false);
+    f.deliver();
+    EXPECT_EQ(f.get().selected_text(), "ğaç d");
+
+    f.click(boundary("ağaç "));
+    EXPECT_EQ(f.get().selected_text(), "");
+    EXPECT_EQ(f.get().caret(), std::string("ağaç ").size()) << "a click puts the caret where it lands";
+    f.hold(Key::left_shift, true);
+    f.click(boundary("ağaç dalı"));
+    f.hold(Key::left_shift, false);
+    EXPECT_EQ(f.get().selected_text(), "dalı") << "a click with Shift selects up to it";
+
+    f.drag(boundary("a"), boundary("ağaç"), 4);
+    EXPECT_EQ(f.get().selected_text(), "");
+    EXPECT_EQ(f.get().caret(), f.get().text().size()) << "a finger puts the caret at the end";
+}
+
+TEST(TextFields, TheSelectionIsHighlightedBehindTheText) {
+    Field f;
+    f.type("seçili yazı");
+    f.get().select_all();
+    f.draw();
+    const Rect r = f.where(f.field.id);
+    const auto selected = f.canvas().read_image();
+    f.key(Key::end);
+    f.draw();
+    const auto plain = f.canvas().read_image();
+    const float text_right = r.x + 12 + f.canvas().measure_text("seçili yazı", f.get().text_size);
+    int tinted = 0, beyond = 0;
+    for (int y = int(r.y) + 4; y < int(r.bottom()) - 4; ++y) {
+        for (int x = int(r.x) + 14; x < int(text_right) - 2; ++x) tinted += selected->pixel(x, y) == plain->pixel(x, y) ? 0 : 1;
+        for (int x = int(text_right) + 4; x < int(r.right()) - 4; ++x) beyond += selected->pixel(x, y) == plain->pixel(x, y) ? 0 : 1;
+    }
+    EXPECT_GT(tinted, 500);
+    EXPECT_EQ(beyond, 0);
+}
+
 TEST(TextFields, TypingNeedsTheFocusAndTurnsTextInputOnWhileFocused) {
     Field f;
     EXPECT_TRUE(f.ui.text_input_on());
