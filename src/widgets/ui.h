@@ -16,8 +16,9 @@
 // Callbacks run after the event that caused them has been handled, so a
 // callback may clear or rebuild everything. The draw pass changes no widget
 // state: it lays the widgets out (where each lands, for the canvas's text
-// metrics), as the game's draw pass fills its button registry, and input is
-// hit-tested against the last drawn frame.
+// metrics) and fields note where their text went, as the game's draw pass
+// fills its button registry, and input is hit-tested against the last drawn
+// frame.
 #pragma once
 
 #include <functional>
