@@ -155,9 +155,9 @@ TEST_P(StoreTest, APasswordChangeThatCannotFinishChangesNothing) {
 TEST_P(StoreTest, ReopeningKeepsEverythingAndMigratesOnce) {
     const std::int64_t ada = create(account_named("ada"));
     ASSERT_TRUE(store->add_session({"ada-phone", ada, 1}).done());
-    EXPECT_EQ(store->schema_version(), 1);
+    EXPECT_EQ(store->schema_version(), 2);
     reopen();
-    EXPECT_EQ(store->schema_version(), 1);
+    EXPECT_EQ(store->schema_version(), 2);
     EXPECT_EQ(store->find_account_by_key("ada").value.id, ada);
     EXPECT_EQ(store->find_account_by_session("ada-phone").value.id, ada);
     EXPECT_GT(create(account_named("bob")), ada) << "ids keep counting after a reopen";
