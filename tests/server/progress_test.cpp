@@ -183,5 +183,29 @@ TEST_F(ProgressTest, OfRacingUploadsOnTheSameRevisionExactlyOneWins) {
     }
 }
 
+// The reply to an upload lost with the server: after a restart the stored
+// record is the state that was sent, and sending it again on the old base
+// meets a conflict whose record equals it, so the game settles on it.
+TEST(ProgressRestart, AnUploadWhoseReplyWasLostIsThereAfterARestart) {
+    TempDir data;
+    const json state = state_at(4200);
+    std::string token;
+    {
+        RunningServer first(test_options(data.str()));
+        token = register_player(first.port(), "ada").body["token"];
+        ASSERT_EQ(post(first.port(), "save_progress", {{"chapter", 1}, {"revision", 0}, {"state", state}},
+                       game_headers(token))
+                      .status,
+                  200);
+    }
+    RunningServer again(test_options(data.str()));
+    const Reply retried =
+        post(again.port(), "save_progress", {{"chapter", 1}, {"revision", 0}, {"state", state}}, game_headers(token));
+    EXPECT_EQ(retried.error(), "progress_conflict");
+    EXPECT_EQ(retried.body["chapters"]["1"], (json{{"revision", 1}, {"state", state}, {"purchases", json::object()}}));
+    EXPECT_EQ(get(again.port(), "progress", game_headers(token)).body["chapters"]["1"]["revision"], 1)
+        << "nothing was stored twice";
+}
+
 }  // namespace
 }  // namespace batu::server
