@@ -205,6 +205,14 @@ TEST_F(RunsTest, RankingsKeepEachPlayersBestInOrderPerPlatform) {
         EXPECT_EQ(get(port(), query).error(), "bad_request") << query;
 }
 
+TEST_F(RunsTest, BeginsArePacedPerAccount) {
+    const int limit = BeginLimit{}.per_account;
+    for (int i = 0; i < limit; ++i) ASSERT_EQ(begin(ada).status, 200) << i;
+    EXPECT_EQ(begin(ada).error(), "too_many_requests");
+    const std::string bob = register_player(port(), "bob").body["token"];
+    EXPECT_EQ(begin(bob).status, 200) << "another player is not held up";
+}
+
 TEST_F(RunsTest, ARankingHoldsFiftyRowsAtMost) {
     for (int i = 0; i < RANKING_ROWS + 3; ++i) {
         const std::string token = register_player(port(), "player" + std::to_string(i)).body["token"];
