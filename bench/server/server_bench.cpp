@@ -165,7 +165,8 @@ Run measure_uploads(int port, std::vector<Player>& players) {
                         ++per_client[c].failed;
                         continue;
                     }
-                    player.revision = nlohmann::json::parse(reply->body)["chapters"]["1"]["revision"].get<std::int64_t>();
+                    const auto saved = nlohmann::json::parse(reply->body);
+                    player.revision = saved["chapters"]["1"]["revision"].get<std::int64_t>();
                 }
         });
     for (std::thread& client : clients) client.join();

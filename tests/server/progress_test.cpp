@@ -35,7 +35,9 @@ protected:
                     {{"chapter", chapter}, {"revision", revision}, {"state", state}, {"purchases", purchases}},
                     game_headers(as.empty() ? token : as));
     }
-    Reply progress(const std::string& as = "") { return get(server.port(), "progress", game_headers(as.empty() ? token : as)); }
+    Reply progress(const std::string& as = "") {
+        return get(server.port(), "progress", game_headers(as.empty() ? token : as));
+    }
 
     // Chapters 1..n-1 finished, so chapter n is open.
     void open_until(int chapter) {
