@@ -45,7 +45,7 @@ void Forest::_submit_run() {
     }
     const RunCounts run = _run_counts();
     hub().submit_score(
-        PendingScore{run_id, run.gold, run.kills, run.hits, run.deaths, hundredths(run.seconds), run_user});
+        PendingScore{run_id, run.gold, run.kills, run.hits, run.deaths, run_hundredths(run.seconds), run_user});
 }
 
 }  // namespace batu

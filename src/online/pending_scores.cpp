@@ -41,7 +41,7 @@ std::optional<PendingScore> score_from_json(const nlohmann::json& record) {
     score.hits = *hits;
     score.deaths = *deaths;
     score.user_id = *owner;
-    score.seconds = hundredths(seconds);
+    score.seconds = run_hundredths(seconds);
     return score;
 }
 
@@ -53,7 +53,6 @@ nlohmann::ordered_json score_json(const PendingScore& score) {
 
 }  // namespace
 
-double hundredths(double seconds) { return std::round(seconds * 100) / 100; }
 
 nlohmann::ordered_json finish_body(const PendingScore& score) {
     nlohmann::ordered_json body;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/run_points.h"
 #include "platform/files.h"
 
 namespace batu {
@@ -27,7 +28,6 @@ struct PendingScore {
 
 // The "finish" request's body: the score without its owner.
 nlohmann::ordered_json finish_body(const PendingScore& score);
-double hundredths(double seconds);
 
 class PendingScores {
 public:

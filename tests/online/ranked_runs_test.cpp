@@ -1,6 +1,8 @@
 // A timed run's points and the results waiting on the device: the one rule
 // every screen and the rankings count by, and pending-score.json keeping
 // every unsent result of every owner through damage, restarts and rewrites.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/json_file.h"
@@ -29,6 +31,7 @@ TEST(Points, CountGoldEnemiesSpeedHeartsAndDeaths) {
         {{20, 3, 0, 1, 3600}, 0, "a death costs 1000, and points never fall below 0"},
         {{0, 0, 40, 9, 0}, 0, "however much is lost"},
         {{INT32_MAX, INT32_MAX, 0, 0, 0}, INT32_MAX, "held inside an int"},
+        {{10, 0, 0, 0, NAN}, 100, "a time that is no number earns no bonus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -128,8 +131,8 @@ TEST(PendingScoreFile, TheFinishRequestCarriesTheCountsButNotTheOwner) {
     const nlohmann::json body = finish_body(score("r1", 7));
     EXPECT_EQ(body, nlohmann::json::parse(
                         R"({"run_id": "r1", "gold": 120, "kills": 4, "hits": 1, "deaths": 0, "seconds": 95.25})"));
-    EXPECT_DOUBLE_EQ(hundredths(61.23456), 61.23);
-    EXPECT_DOUBLE_EQ(hundredths(61.235001), 61.24);
+    EXPECT_DOUBLE_EQ(run_hundredths(61.23456), 61.23);
+    EXPECT_DOUBLE_EQ(run_hundredths(61.235001), 61.24);
 }
 
 }  // namespace
