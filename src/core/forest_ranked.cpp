@@ -9,7 +9,13 @@
 namespace batu {
 
 void Forest::_register_ranked_run() {
-    if (run_user > 0 && run_user == _signed_in_account()) _begin_ranked_run();
+    if (run_user <= 0) return;
+    if (run_user == _signed_in_account()) {
+        _begin_ranked_run();
+    } else {
+        // The account's run goes unranked while its owner is signed out: say so.
+        ranking_status = hub().run_refusal("login_required");
+    }
 }
 
 void Forest::_resume_ranked_run() { _register_ranked_run(); }

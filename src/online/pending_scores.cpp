@@ -112,7 +112,7 @@ void PendingScores::_store() const {
         file[SCORES_MEMBER] = nlohmann::ordered_json::array();
         for (const PendingScore& score : scores_) file[SCORES_MEMBER].push_back(score_json(score));
     }
-    files_.write_text(FILE, file.dump(2));
+    files_.write_text(FILE, file.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace batu

@@ -205,6 +205,19 @@ TEST(RankedRuns, ARegistrationRefusedSaysWhyAndTheRunEndsUnranked) {
     }
 }
 
+TEST(RankedRuns, AnAccountsRunBegunSignedOutIsToldToSignIn) {
+    Backend backend;
+    backend.reply("begin", R"({"ok": true, "run_id": "run-1"})");
+    Player player(backend.game("en"));
+    player->_start(false);
+    player.portal().client.set_session(std::nullopt, "");
+    player.press(Key::right);
+    player.step();
+    ASSERT_TRUE(player.wait_for_replies());
+    EXPECT_TRUE(backend.sent("begin").empty());
+    EXPECT_EQ(player->ranking_status, "Please sign in again.");
+}
+
 TEST(RankedRuns, AFinishWhileTheRegistrationIsOutIsSentWithItsAnswer) {
     Backend backend;
     backend.reply("begin", R"({"ok": true, "run_id": "run-5"})", LATE_SECONDS);
