@@ -57,11 +57,13 @@ Json account_json(const Account& account) {
                 {"completed_chapters", account.completed_chapters}};
 }
 
+std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void send(httplib::Response& response, const Json& reply, int status) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(reply.dump(-1, ' ', false, Json::error_handler_t::replace), JSON_TYPE);
+    response.set_content(compact(reply), JSON_TYPE);
 }
 
 void send_ok(httplib::Response& response, Json reply = Json::object()) {
@@ -222,8 +224,8 @@ void save_progress(Rules& rules, const Call& call, httplib::Response& response) 
         !(no_purchases || purchases->is_object()))
         return send_error(response, Error::bad_request);
     const auto finished = state->find("chapter_finished");
-    const ProgressSave save{*chapter, *revision, state->dump(),
-                            no_purchases ? std::string("{}") : purchases->dump(),
+    const ProgressSave save{*chapter, *revision, compact(*state),
+                            no_purchases ? std::string("{}") : compact(*purchases),
                             finished != state->end() && finished->is_boolean() && finished->get<bool>()};
     const auto outcome = rules.progress.save(account.value, save);
     if (outcome.error == Error::progress_conflict)

@@ -66,7 +66,8 @@ const std::vector<Migration> MIGRATIONS = {
     "SELECT a.username, a.country, b.score, b.gold, b.kills, b.hits, b.centiseconds"                  \
     " FROM bests b JOIN accounts a ON a.id = b.account_id WHERE b.platform = $1 AND b.chapter = $2" \
     " ORDER BY b.score DESC, b.centiseconds, b.achieved_at_ms, b.account_id LIMIT $3"
-#define BEST_INSERT "INSERT INTO bests (account_id, platform, chapter, score, gold, kills, hits, centiseconds, achieved_at_ms)"
+#define BEST_INSERT \
+    "INSERT INTO bests (account_id, platform, chapter, score, gold, kills, hits, centiseconds, achieved_at_ms)"
 #define BEST_UPDATE                                                                                          \
     " ON CONFLICT (account_id, platform, chapter) DO UPDATE SET score = excluded.score, gold = excluded.gold," \
     " kills = excluded.kills, hits = excluded.hits, centiseconds = excluded.centiseconds,"                   \

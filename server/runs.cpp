@@ -54,13 +54,16 @@ std::int64_t run_points(std::int64_t gold, std::int64_t kills, std::int64_t hits
     return hundredths <= 0 ? 0 : hundredths / 100;
 }
 
-Runs::Runs(Store& store, WallClock clock) : store_(store), clock_(std::move(clock)) {}
+Runs::Runs(Store& store, WallClock clock, const BeginLimit& limit)
+    : store_(store), clock_(std::move(clock)), begins_(limit.per_account, limit.window, limit.max_keys) {}
 
 Outcome<std::string> Runs::begin(const Account& account, const std::string& platform,
                                  std::optional<std::int64_t> chapter, const std::string& run_id) {
-    if (!known_platform(platform) || !chapter || !chapter_limits(int(std::clamp<std::int64_t>(*chapter, 0, 99))))
+    if (!known_platform(platform) || !chapter || *chapter < 1 || *chapter > LAST_CHAPTER ||
+        !chapter_limits(int(*chapter)))
         return {Error::bad_request, {}};
     if (!chapter_unlocked(account, *chapter)) return {Error::chapter_locked, {}};
+    if (!begins_.allow(std::to_string(account.id), RateLimiter::Clock::now())) return {Error::too_many_requests, {}};
     if (!run_id.empty() && run_id.size() <= RUN_ID_MAX) {
         const auto found = store_.find_run(run_id);
         if (found.status == StoreStatus::failed) return {Error::server_error, {}};

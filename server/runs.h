@@ -5,6 +5,8 @@
 // the time since it began. The rankings keep each player's best.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "server/accounts.h"
+#include "server/rate_limiter.h"
 #include "server/store.h"
 
 namespace batu::server {
@@ -40,13 +43,21 @@ struct RankingEntry {
 std::int64_t run_points(std::int64_t gold, std::int64_t kills, std::int64_t hits, std::int64_t deaths,
                         std::int64_t centiseconds);
 
+// Every begin keeps a row: a player restarting a chapter every ten seconds
+// stays well inside this, a script filling the database does not.
+struct BeginLimit {
+    int per_account = 60;
+    std::chrono::seconds window{600};
+    std::size_t max_keys = 100000;
+};
+
 // Milliseconds since 1970: what the time since a run began is measured by.
 using WallClock = std::function<std::int64_t()>;
 std::int64_t wall_clock_ms();
 
 class Runs {
 public:
-    explicit Runs(Store& store, WallClock clock = wall_clock_ms);
+    explicit Runs(Store& store, WallClock clock = wall_clock_ms, const BeginLimit& limit = {});
 
     // The run's id: `run_id` again when it is the player's unfinished run of
     // that chapter and platform (a saved run resumed), else a new one.
@@ -62,6 +73,7 @@ private:
 
     Store& store_;
     WallClock clock_;
+    RateLimiter begins_;
 };
 
 }  // namespace batu::server

@@ -60,7 +60,8 @@ constexpr const char* RANKING_QUERY =
     "SELECT a.username, a.country, b.score, b.gold, b.kills, b.hits, b.centiseconds"
     " FROM bests b JOIN accounts a ON a.id = b.account_id WHERE b.platform = ?1 AND b.chapter = ?2"
     " ORDER BY b.score DESC, b.centiseconds, b.achieved_at_ms, b.account_id LIMIT ?3";
-constexpr const char* BEST_COLUMNS = "account_id, platform, chapter, score, gold, kills, hits, centiseconds, achieved_at_ms";
+constexpr const char* BEST_COLUMNS =
+    "account_id, platform, chapter, score, gold, kills, hits, centiseconds, achieved_at_ms";
 constexpr const char* BEST_UPDATE =
     " ON CONFLICT (account_id, platform, chapter) DO UPDATE SET score = excluded.score, gold = excluded.gold,"
     " kills = excluded.kills, hits = excluded.hits, centiseconds = excluded.centiseconds,"
@@ -152,7 +153,9 @@ public:
           commit_(db, "COMMIT"),
           rollback_(db, "ROLLBACK"),
           version_(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"),
-          progress_rows_(db, "SELECT chapter, revision, state, purchases FROM progress WHERE account_id = ?1 ORDER BY chapter"),
+          progress_rows_(db,
+                         "SELECT chapter, revision, state, purchases FROM progress WHERE account_id = ?1"
+                         " ORDER BY chapter"),
           active_of_(db, "SELECT active_chapter FROM accounts WHERE id = ?1"),
           insert_progress_(db,
                            "INSERT INTO progress (account_id, chapter, revision, state, purchases, updated_at)"
@@ -164,7 +167,8 @@ public:
                             "INSERT INTO completed_chapters (account_id, chapter, completed_at) VALUES (?1, ?2, ?3)"
                             " ON CONFLICT (account_id, chapter) DO NOTHING"),
           set_active_(db, "UPDATE accounts SET active_chapter = ?2 WHERE id = ?1"),
-          insert_run_(db, "INSERT INTO runs (id, account_id, platform, chapter, begun_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)"),
+          insert_run_(db,
+                      "INSERT INTO runs (id, account_id, platform, chapter, begun_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)"),
           run_by_id_(db,
                      "SELECT account_id, platform, chapter, begun_at_ms, finished_at_ms IS NOT NULL, gold, kills, hits,"
                      " deaths, centiseconds, score FROM runs WHERE id = ?1"),

@@ -35,7 +35,9 @@ protected:
                     {{"chapter", chapter}, {"revision", revision}, {"state", state}, {"purchases", purchases}},
                     game_headers(as.empty() ? token : as));
     }
-    Reply progress(const std::string& as = "") { return get(server.port(), "progress", game_headers(as.empty() ? token : as)); }
+    Reply progress(const std::string& as = "") {
+        return get(server.port(), "progress", game_headers(as.empty() ? token : as));
+    }
 
     // Chapters 1..n-1 finished, so chapter n is open.
     void open_until(int chapter) {
@@ -181,6 +183,30 @@ TEST_F(ProgressTest, OfRacingUploadsOnTheSameRevisionExactlyOneWins) {
         EXPECT_EQ(conflicts, RACERS - 1);
         EXPECT_EQ(progress().body["chapters"]["1"]["revision"], base + 1);
     }
+}
+
+// The reply to an upload lost with the server: after a restart the stored
+// record is the state that was sent, and sending it again on the old base
+// meets a conflict whose record equals it, so the game settles on it.
+TEST(ProgressRestart, AnUploadWhoseReplyWasLostIsThereAfterARestart) {
+    TempDir data;
+    const json state = state_at(4200);
+    std::string token;
+    {
+        RunningServer first(test_options(data.str()));
+        token = register_player(first.port(), "ada").body["token"];
+        ASSERT_EQ(post(first.port(), "save_progress", {{"chapter", 1}, {"revision", 0}, {"state", state}},
+                       game_headers(token))
+                      .status,
+                  200);
+    }
+    RunningServer again(test_options(data.str()));
+    const Reply retried =
+        post(again.port(), "save_progress", {{"chapter", 1}, {"revision", 0}, {"state", state}}, game_headers(token));
+    EXPECT_EQ(retried.error(), "progress_conflict");
+    EXPECT_EQ(retried.body["chapters"]["1"], (json{{"revision", 1}, {"state", state}, {"purchases", json::object()}}));
+    EXPECT_EQ(get(again.port(), "progress", game_headers(token)).body["chapters"]["1"]["revision"], 1)
+        << "nothing was stored twice";
 }
 
 }  // namespace

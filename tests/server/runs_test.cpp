@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "server/runs.h"
 #include "server_fixture.h"
@@ -124,6 +126,23 @@ TEST_F(RunsTest, ARepeatedFinishIsTakenAndChangesNothing) {
     EXPECT_EQ(rows(), ranked);
 }
 
+TEST_F(RunsTest, RacingIdenticalFinishesAreAllTakenAndRankOnce) {
+    constexpr int RACERS = 6;
+    const std::string run = begun(ada);
+    clock_skew_ms = RUN_LENGTH_MS;
+    std::atomic<int> taken{0};
+    std::vector<std::thread> racers;
+    for (int i = 0; i < RACERS; ++i)
+        racers.emplace_back([&] {
+            if (post(port(), "finish", report(run, 300, 4, FLOOR + 1), game_headers(ada)).status == 200) ++taken;
+        });
+    for (std::thread& racer : racers) racer.join();
+    clock_skew_ms = 0;
+    EXPECT_EQ(taken, RACERS);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]["gold"], 300);
+}
+
 TEST_F(RunsTest, ForgedFinishesAreRefusedWithOneCode) {
     const std::string run = begun(ada);
     const std::string bob = register_player(port(), "bob").body["token"];
@@ -139,8 +158,10 @@ TEST_F(RunsTest, ForgedFinishesAreRefusedWithOneCode) {
         {"kills above the chapter's", report(run, 0, most_kills + 1, FLOOR)},
         {"negative gold", report(run, -1, 0, FLOOR)},
         {"negative hits", report(run, 0, 0, FLOOR, -1)},
-        {"fractional kills", {{"run_id", run}, {"gold", 0}, {"kills", 1.5}, {"hits", 0}, {"deaths", 0}, {"seconds", FLOOR}}},
-        {"gold as text", {{"run_id", run}, {"gold", "5"}, {"kills", 0}, {"hits", 0}, {"deaths", 0}, {"seconds", FLOOR}}},
+        {"fractional kills",
+         {{"run_id", run}, {"gold", 0}, {"kills", 1.5}, {"hits", 0}, {"deaths", 0}, {"seconds", FLOOR}}},
+        {"gold as text",
+         {{"run_id", run}, {"gold", "5"}, {"kills", 0}, {"hits", 0}, {"deaths", 0}, {"seconds", FLOOR}}},
         {"a count missing", {{"run_id", run}, {"gold", 5}, {"kills", 0}, {"hits", 0}, {"seconds", FLOOR}}},
         {"faster than possible", report(run, 0, 0, FLOOR - 0.01)},
         {"longer than since it began", report(run, 0, 0, RUN_LENGTH_MS / 1000 + 10)},
@@ -203,6 +224,14 @@ TEST_F(RunsTest, RankingsKeepEachPlayersBestInOrderPerPlatform) {
     for (const char* query : {"leaderboard&platform=xbox&chapter=1", "leaderboard&platform=all&chapter=0",
                               "leaderboard&platform=all&chapter=one"})
         EXPECT_EQ(get(port(), query).error(), "bad_request") << query;
+}
+
+TEST_F(RunsTest, BeginsArePacedPerAccount) {
+    const int limit = BeginLimit{}.per_account;
+    for (int i = 0; i < limit; ++i) ASSERT_EQ(begin(ada).status, 200) << i;
+    EXPECT_EQ(begin(ada).error(), "too_many_requests");
+    const std::string bob = register_player(port(), "bob").body["token"];
+    EXPECT_EQ(begin(bob).status, 200) << "another player is not held up";
 }
 
 TEST_F(RunsTest, ARankingHoldsFiftyRowsAtMost) {
