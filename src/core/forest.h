@@ -28,6 +28,7 @@
 #include "core/forest_art.h"
 #include "core/palette.h"
 #include "core/records.h"
+#include "core/run_points.h"
 #include "core/scene.h"
 #include "frontend/button_focus.h"
 #include "frontend/gamepads.h"
@@ -264,6 +265,7 @@ public:
     // The text in the current language: Turkish as written, else translated.
     std::string _localize(std::string_view text) const;
     int _points() const;
+    RunCounts _run_counts() const;
     ChasePose _intro_chase_pose(float t) const;
     void _story_actor(platform::Canvas& canvas, int index, Vec2 bottom, float height, Color tint = WHITE) const;
 
@@ -424,6 +426,8 @@ protected:
     bool _verify_before_entering(std::function<void()> enter);
     void _register_ranked_run();
     void _resume_ranked_run();
+    // Registers the run with the backend; its reply is for this run and owner only.
+    void _begin_ranked_run();
 
     // The fixed step, in order.
     void _step_hub(float dt);

@@ -55,6 +55,14 @@ public:
         }
     }
 
+    // Only the run being played speaks on its own screens; an older run's
+    // report, sent late, leaves them alone.
+    void score_answered(const std::string& run_id, bool settled, const std::string& message) override {
+        if (run_id.empty() || run_id != game_.run_id) return;
+        game_.ranking_status = message;
+        if (settled) game_.submit_pending = false;
+    }
+
 private:
     Forest& game_;
 };

@@ -1,5 +1,5 @@
-// Operations whose behaviour arrives with later work on the game (the timed
-// runs and the updater). Until then each one returns without effect, so the
+// Operations whose behaviour arrives with later work on the game (the
+// updater). Until then each one returns without effect, so the
 // start-up and the fixed step already run in their final order.
 #include "core/forest.h"
 
@@ -9,12 +9,8 @@ void Forest::_attach_updater() {}
 void Forest::_queue_update_check() {}
 void Forest::_announce_update_if_due() {}
 
-void Forest::_register_ranked_run() {}
-void Forest::_resume_ranked_run() {}
-
 nlohmann::json Forest::_companion_record() const { return nlohmann::json::object(); }
 
-void Forest::_submit_run() {}
 void Forest::_check_updates(bool) {}
 
 }  // namespace batu

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/forest.h"
+#include "core/run_points.h"
 #include "online/player_portal.h"
 
 namespace batu {
@@ -343,11 +344,9 @@ bool Forest::_focus_rests_on(const std::string& key) const {
     return focus_shown && focus_screen == _screen_id() && focus_key == key;
 }
 
-int Forest::_points() const {
-    const double points = double(total_gold) * 10 + double(enemy_kills) * 100 + std::max(0.0, 3600.0 - elapsed) * 2 -
-                          double(lost_hearts) * 200 - double(deaths) * 1000;
-    return int(std::max(0.0, std::floor(points)));
-}
+int Forest::_points() const { return run_points(_run_counts()); }
+
+RunCounts Forest::_run_counts() const { return {total_gold, enemy_kills, lost_hearts, deaths, elapsed}; }
 
 // The signed-in player's own name, else the way to sign in.
 std::string Forest::_account_label() const {

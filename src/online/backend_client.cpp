@@ -262,6 +262,12 @@ void BackendClient::_validate(std::function<void()> validated) {
     });
 }
 
+bool BackendClient::_knows_error(const std::string& code) {
+    for (const ErrorMessage& known : ERROR_MESSAGES)
+        if (code == known.code) return true;
+    return false;
+}
+
 std::string BackendClient::_error(const std::string& code, const std::string& language) {
     const ErrorMessage* message = &UNKNOWN_ERROR;
     for (const ErrorMessage& known : ERROR_MESSAGES)

@@ -88,6 +88,8 @@ public:
     void _validate(std::function<void()> validated);
     // The message of an error code in "tr" or "en".
     static std::string _error(const std::string& code, const std::string& language);
+    // Whether `code` has a message of its own (else _error gives the general one).
+    static bool _knows_error(const std::string& code);
 
     size_t requests_in_flight() const { return in_flight_.size(); }
 

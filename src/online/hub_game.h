@@ -39,6 +39,9 @@ public:
     virtual void choose_chapter(int chapter) = 0;
     // Chapters four and five: their own scenes, entered to resume their saves.
     virtual void enter_chapter(int chapter) = 0;
+    // The backend answered a finished run's report: `settled` when it was
+    // taken or refused for good, and the line the player is shown about it.
+    virtual void score_answered(const std::string& run_id, bool settled, const std::string& message) = 0;
 };
 
 }  // namespace batu

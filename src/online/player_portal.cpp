@@ -25,7 +25,7 @@ Theme hub_theme(Color accent) { return Theme(INK, CREAM, GOLD, accent); }
 }  // namespace
 
 PlayerPortal::PlayerPortal(platform::Platform platform, std::unique_ptr<HubGame> game)
-    : client(platform), platform_(platform), game_(std::move(game)), ui_(hub_theme(game_->accent())) {
+    : client(platform), pending_scores(platform.files), platform_(platform), game_(std::move(game)), ui_(hub_theme(game_->accent())) {
     _read_countries();
     ui_.set_frame(BOX);
     ui_.set_shade(SHADE);
@@ -178,6 +178,7 @@ void PlayerPortal::sync_cloud(bool, std::function<void()> done) {
 
 void PlayerPortal::check_stored_session() {
     client._validate([this] {
+        _retry_score();
         if (!game_->on_title()) return;
         game_->reread_save();
         if (client.user) sync_cloud(true, {});

@@ -16,6 +16,7 @@
 
 #include "online/backend_client.h"
 #include "online/hub_game.h"
+#include "online/pending_scores.h"
 #include "platform/canvas.h"
 #include "platform/input_event.h"
 #include "platform/platform.h"
@@ -35,6 +36,26 @@ public:
     bool pending_play = false;    // opened to sign in before playing
     bool pending_resume = false;  // that play resumes the chapter's save
     std::vector<std::string> countries;
+
+    // Timed runs and the rankings (player_portal_ranking.cpp).
+    std::string platform_filter = "all";  // "all", "android", "web" or "windows"
+    std::string chapter_filter = "1";     // "1" to "5" or "all"
+    bool begin_busy = false;
+    bool finish_busy = false;
+    PendingScores pending_scores;
+    // "android", "web", or "windows" for every other build.
+    std::string platform() const;
+    // Registers a run; done(reply) runs with the backend's answer. A run
+    // asked for while another's answer is out goes next, so a quick restart
+    // is registered too.
+    void begin_run(int chapter, const std::string& run_id, BackendClient::Done done);
+    // A finished run's report: kept on the device until the backend takes it.
+    void submit_score(const PendingScore& score);
+    void _store_pending() const { pending_scores._store(); }
+    // Sends the signed-in owner's waiting results, oldest first, one at a time.
+    void _retry_score();
+    // What the player is told when the backend would not register or rank a run.
+    std::string run_refusal(const std::string& code) const;
 
     // Shows the hub at a section; an unknown name shows the frame alone.
     void open(const std::string& section, bool play_after = false);
@@ -91,8 +112,13 @@ private:
     void _sound();
     void _settings();
     void _controls();
-    void _ranking();
     void _hints();
+
+    // The ranking section (player_portal_ranking.cpp).
+    void _ranking();
+    void _ranking_choosers();
+    void _show_rankings(const BackendReply& reply, Status status, widgets::Handle<widgets::ScrollArea> list);
+    void _send_begin(int chapter, const std::string& run_id, BackendClient::Done done);
 
     // Sections (player_portal_chapters.cpp).
     void _chapters();
@@ -118,6 +144,8 @@ private:
     bool visible_ = false;
     std::string section_;
     Status status_;
+    // A run to register once the answer for the one before it is in.
+    std::function<void()> next_begin_;
 };
 
 }  // namespace batu

@@ -113,6 +113,7 @@ void PlayerPortal::_authenticate(bool registering, Handle<TextField> name, Handl
 
 void PlayerPortal::_signed_in(const BackendReply& reply, Status status) {
     client.set_session(reply.user(), reply.token());
+    _retry_score();
     game_->reread_save();
     sync_cloud(true, [this, status] {
         // The player may have closed the form meanwhile: then the hub stays as they left it.

@@ -1,5 +1,5 @@
 // The hub's settings sections: sound levels, the settings menu, the control
-// schemes, the rankings' frame and the help on powers and the dog.
+// schemes and the help on powers and the dog.
 #include <cmath>
 
 #include "online/player_portal.h"
@@ -11,8 +11,6 @@ using namespace widgets;
 namespace {
 constexpr float TITLE_SIZE = 26;
 constexpr float CAPTION_SIZE = 21;
-constexpr float RANKING_TITLE_SIZE = 24;
-constexpr float POINTS_RULE_SIZE = 14;
 constexpr float HELP_TITLE_SIZE = 22;
 constexpr float HELP_MIN_HEIGHT = 270;
 constexpr float HELP_MIN_WIDTH = 610;
@@ -137,16 +135,6 @@ void PlayerPortal::_controls() {
     _label(words("Yukarı / W: zıpla, tırman veya halkayı tut. Aşağı / S: çömel veya in.",
                  "Up / W: jump, climb or grab a ring. Down / S: crouch or descend."),
            SMALL_TEXT_SIZE);
-}
-
-// Rankings arrive with the timed runs; until then the section says so.
-void PlayerPortal::_ranking() {
-    _label(words("SIRALAMA", "RANKINGS"), RANKING_TITLE_SIZE);
-    _label(words("Altın ×10 + düşman ×100 + hız bonusu − can ×200 − ölüm ×1000",
-                 "Gold ×10 + enemy ×100 + speed bonus − heart ×200 − death ×1000"),
-           POINTS_RULE_SIZE);
-    _status_line();
-    _status(words("Dünya sıralaması yakında burada.", "World rankings are coming here soon."));
 }
 
 void PlayerPortal::_hints() {

@@ -301,7 +301,9 @@ TEST(Frozen, UnderTheHubTheGameStandsStillAndTakesNoInput) {
 // Every text of every section has its English: the English sections share
 // with the Turkish ones only names, codes and keys.
 TEST(Languages, EverySectionIsTranslated) {
-    const std::set<std::string> SAME_IN_BOTH = {"POYRAZ GAME", "W A S D", "TR · Türkiye", ""};
+    // Names of the platforms the rankings are kept by are names in both languages.
+    const std::set<std::string> SAME_IN_BOTH = {"POYRAZ GAME", "W A S D", "TR · Türkiye", "",
+                                                "Android",     "Web",     "Windows"};
     struct Opening {
         const char* section;
         bool signed_in;
