@@ -6,6 +6,7 @@
 
 #include "server/progress.h"
 #include "src/core/chapter_limits.h"
+#include "src/core/run_points.h"
 
 namespace batu::server {
 
@@ -20,7 +21,6 @@ constexpr std::int64_t MAX_LOSSES = 100000;
 // The game rounds its time to hundredths and the clocks of two machines
 // start a moment apart.
 constexpr std::int64_t WALL_TIME_SLACK_MS = 2000;
-constexpr std::int64_t HOUR_CENTISECONDS = 3600 * 100;
 
 bool known_platform(const std::string& platform) {
     return std::any_of(std::begin(PLATFORMS), std::end(PLATFORMS),
@@ -47,11 +47,8 @@ std::int64_t wall_clock_ms() {
 
 std::int64_t run_points(std::int64_t gold, std::int64_t kills, std::int64_t hits, std::int64_t deaths,
                         std::int64_t centiseconds) {
-    // In hundredths of a point, so the speed bonus of a partial second is exact.
-    const std::int64_t hundredths = gold * 1000 + kills * 10000 +
-                                    std::max<std::int64_t>(0, HOUR_CENTISECONDS - centiseconds) * 2 - hits * 20000 -
-                                    deaths * 100000;
-    return hundredths <= 0 ? 0 : hundredths / 100;
+    // The game's own rule, so the rankings list the score its screens show.
+    return batu::run_points({int(gold), int(kills), int(hits), int(deaths), double(centiseconds) / 100});
 }
 
 Runs::Runs(Store& store, WallClock clock, const BeginLimit& limit)

@@ -2,8 +2,10 @@
 // one, played through by the scripted player, is ranked and shown in the
 // ranking section; a result the server could not take waits on the device
 // until the server is back and its owner signed in.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -12,7 +14,7 @@
 
 #include "core/json_file.h"
 #include "hub_fixture.h"
-#include "support/local_server.h"
+#include "server/backend_server.h"
 #include "support/reference_picture.h"
 #include "support/scripted_player.h"
 
@@ -22,11 +24,52 @@ namespace {
 using platform::Key;
 using testing::GameOptions;
 using testing::Hub;
-using testing::LocalServer;
 using testing::ScriptedPlayer;
-using Clock = std::chrono::steady_clock;
 
-GameOptions against(const LocalServer& server, const std::string& language = "tr") {
+// Our server, run inside the test on a clock the test can wind on: it takes
+// no run shorter than the time since the run began, and the scripted player
+// plays far faster than real time.
+class WoundServer {
+public:
+    WoundServer(const std::string& data_dir, const std::atomic<std::int64_t>& ahead_ms) {
+        server::ServerOptions options;
+        options.port = 0;
+        options.data_dir = data_dir;
+        options.countries_file = BATU_SOURCE_DIR "/assets/countries.json";
+        options.password_cost = server::PasswordCost::minimal();
+        options.run_clock = [&ahead_ms] { return server::wall_clock_ms() + ahead_ms.load(); };
+        options.log = [](const std::string&) {};
+        std::string error;
+        server_ = server::BackendServer::open(options, error);
+        if (!server_) return;
+        port_ = server_->bind().value_or(0);
+        if (port_ > 0) serving_ = std::thread([this] { server_->serve(); });
+    }
+    ~WoundServer() {
+        if (serving_.joinable()) {
+            server_->stop();
+            serving_.join();
+        }
+    }
+    bool running() const { return port_ > 0; }
+    std::string api_address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/index.php"; }
+
+private:
+    std::unique_ptr<server::BackendServer> server_;
+    int port_ = 0;
+    std::thread serving_;
+};
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "batu-ranked-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+GameOptions against(const WoundServer& server, const std::string& language = "tr") {
     GameOptions options;
     options.files["language.txt"] = language;
     options.settings.backend_address = server.api_address();
@@ -34,7 +77,7 @@ GameOptions against(const LocalServer& server, const std::string& language = "tr
 }
 
 struct Player : Hub {
-    explicit Player(const LocalServer& server, const std::string& language = "tr") : Hub(against(server, language)) {
+    explicit Player(const WoundServer& server, const std::string& language = "tr") : Hub(against(server, language)) {
         EXPECT_TRUE(wait_for_replies());
     }
     void register_as(const std::string& name) {
@@ -62,26 +105,25 @@ std::vector<std::string> row_texts(Hub& hub) {
     return rows;
 }
 
-// The server takes a run no shorter than the time since it began, and the
-// scripted player runs far faster than the clock: so the run is finished
-// while the server is away, and its result waits on the device as long as
-// a real run would have lasted, as an unsent result would for a player.
+// The run is finished while the server is away, and its result waits on the
+// device, as an unsent result would for a player, until the server is back
+// (its clock wound on by the run's length) and the run's owner signed in.
 TEST(RankedAtTheServer, AFullRunOfChapterOneWaitsForTheServerAndItsOwnerAndIsRanked) {
-    auto server = std::make_unique<LocalServer>();
+    TempFolder data;
+    std::atomic<std::int64_t> ahead_ms{0};
+    auto server = std::make_unique<WoundServer>(data.path, ahead_ms);
     ASSERT_TRUE(server->running());
-    const std::string data_dir = server->data_dir();
     Player player(*server);
     player.register_as("gulfem_12");
     const int owner = player.portal().client.owner_id();
     player.start_chapter();
     ScriptedPlayer script(player);
-    const auto began = Clock::now();
     ASSERT_TRUE(script.play_to_boss_purse(60 * 300).purse_collected);
     ASSERT_TRUE(player.wait_for_replies());
     ASSERT_FALSE(player->run_id.empty()) << "registered at the first action";
     const std::string run_id = player->run_id;
 
-    server->stop();
+    server.reset();
     ASSERT_TRUE(script.walk_into_shop(60 * 20));
     ASSERT_TRUE(player.wait_for_replies());
     EXPECT_EQ(player->ranking_status, "Derece gönderilemedi. Sıralamayı açınca yeniden denenecek.");
@@ -94,7 +136,7 @@ TEST(RankedAtTheServer, AFullRunOfChapterOneWaitsForTheServerAndItsOwnerAndIsRan
     const int kills = player->enemy_kills;
 
     // Back, on another port.
-    server = std::make_unique<LocalServer>(data_dir);
+    server = std::make_unique<WoundServer>(data.path, ahead_ms);
     ASSERT_TRUE(server->running());
     ASSERT_EQ(setenv(BackendClient::API_OVERRIDE, server->api_address().c_str(), 1), 0);
     player.open("account");
@@ -105,8 +147,7 @@ TEST(RankedAtTheServer, AFullRunOfChapterOneWaitsForTheServerAndItsOwnerAndIsRan
     ASSERT_TRUE(player.wait_for_replies());
     EXPECT_EQ(PendingScores(player.files()).scores(), waiting) << "another account never sends it";
 
-    const auto run_lasted = std::chrono::duration<double>(player->elapsed);
-    std::this_thread::sleep_until(began + run_lasted);
+    ahead_ms += std::int64_t(player->elapsed * 1000) + 1000;
     player.open("account");
     ASSERT_TRUE(player.tap_hub("Çıkış yap"));
     ASSERT_TRUE(player.wait_for_replies());
