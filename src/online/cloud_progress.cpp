@@ -333,8 +333,12 @@ void CloudProgress::_write(int chapter, int uid, const json& state) {
     platform_.files.write_text(path(chapter, uid), state.dump());
 }
 
+// Two backups of one chapter in the same millisecond (a concurrent copy and
+// the state itself) take the next free one, so neither replaces the other.
 void CloudProgress::_back_up(int chapter, int uid, const json& state) {
-    platform_.files.write_text(backup_prefix(chapter, uid) + std::to_string(unix_milliseconds()) + ".json", state.dump());
+    long long at = unix_milliseconds();
+    while (platform_.files.exists(backup_prefix(chapter, uid) + std::to_string(at) + ".json")) ++at;
+    platform_.files.write_text(backup_prefix(chapter, uid) + std::to_string(at) + ".json", state.dump());
 }
 
 void CloudProgress::_set_pending(int chapter, const json& state) {
