@@ -159,6 +159,8 @@ void CloudProgress::_fetched(const BackendReply& reply, int uid, bool select_lat
             revisions.clear();
         }
         synced_owner = uid;
+        // The server answers again: what waits goes up now, not at the old retry.
+        retry_delay = 0;
         _apply(reply.object, uid);
         status = Status::synced;
         const int active = whole_member(reply.object, "active_chapter", 0);
