@@ -165,6 +165,13 @@ Outcome<std::optional<Account>> Accounts::me(const std::string& token) {
     return {Error::none, record_of(found.value)};
 }
 
+Outcome<Account> Accounts::signed_in(const std::string& token) {
+    auto found = me(token);
+    if (!found.ok()) return failure<Account>(found.error);
+    if (!found.value) return failure<Account>(Error::login_required);
+    return {Error::none, std::move(*found.value)};
+}
+
 Outcome<bool> Accounts::logout(const std::string& token) {
     if (!looks_like_session_token(token)) return {Error::none, true};
     if (!store_.remove_session(session_token_hash(token)).done()) return failure<bool>(Error::server_error);

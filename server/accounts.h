@@ -72,6 +72,8 @@ public:
     Outcome<SignedIn> login(const std::string& login, const std::string& password, const std::string& client);
     // The signed-in account, or none when the token is no session (any more).
     Outcome<std::optional<Account>> me(const std::string& token);
+    // The signed-in account; login_required when the token is no session.
+    Outcome<Account> signed_in(const std::string& token);
     // Ends the token's session, if it is one.
     Outcome<bool> logout(const std::string& token);
     // Ends every session of the account, the token's too, and begins a new one.

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "server/accounts.h"
+#include "server/progress.h"
+#include "server/runs.h"
 
 namespace batu::server {
 
@@ -27,9 +29,16 @@ struct ApiSettings {
 constexpr const char* API_PATH = "/api/index.php";
 constexpr const char* SESSION_COOKIE = "batu_session";
 
+// The rules the actions hand their requests to.
+struct Rules {
+    Accounts& accounts;
+    Progress& progress;
+    Runs& runs;
+};
+
 class Api {
 public:
-    Api(Accounts& accounts, ApiSettings settings);
+    Api(Rules rules, ApiSettings settings);
 
     void handle(const httplib::Request& request, httplib::Response& response);
     // The reply for a request refused before it reached us (too large, malformed).
@@ -38,7 +47,7 @@ public:
     std::string client_address(const httplib::Request& request) const;
 
 private:
-    Accounts& accounts_;
+    Rules rules_;
     ApiSettings settings_;
 };
 

@@ -91,7 +91,9 @@ BackendServer::BackendServer(const ServerOptions& options, std::unique_ptr<Store
       countries_(std::move(countries)),
       passwords_(options.password_cost),
       accounts_(*store_, countries_, passwords_, options.rate_limits),
-      api_(accounts_, options.api),
+      progress_(*store_),
+      runs_(*store_, options.run_clock),
+      api_({accounts_, progress_, runs_}, options.api),
       files_(options.web_dir) {
     add_routes();
 }

@@ -19,6 +19,8 @@
 #include "server/api.h"
 #include "server/countries.h"
 #include "server/passwords.h"
+#include "server/progress.h"
+#include "server/runs.h"
 #include "server/static_files.h"
 #include "server/store.h"
 
@@ -40,6 +42,7 @@ struct ServerOptions {
     std::chrono::seconds read_timeout{5};
     std::chrono::seconds write_timeout{5};
     std::chrono::seconds keep_alive_timeout{3};
+    WallClock run_clock = wall_clock_ms;
     // Where the request lines go; standard error when empty.
     std::function<void(const std::string&)> log;
 };
@@ -69,6 +72,8 @@ private:
     Countries countries_;
     Passwords passwords_;
     Accounts accounts_;
+    Progress progress_;
+    Runs runs_;
     Api api_;
     StaticFiles files_;
     httplib::Server http_;

@@ -19,6 +19,9 @@ ErrorInfo info(Error error) {
         case Error::invalid_login: return {"invalid_login", 403};
         case Error::too_many_requests: return {"too_many_requests", 429};
         case Error::login_required: return {"login_required", 401};
+        case Error::chapter_locked: return {"chapter_locked", 403};
+        case Error::progress_conflict: return {"progress_conflict", 409};
+        case Error::run_refused: return {"run_refused", 422};
         case Error::bad_request: return {"bad_request", 400};
         case Error::forbidden: return {"forbidden", 403};
         case Error::unknown_action: return {"unknown_action", 404};

@@ -40,7 +40,40 @@ const std::vector<Migration> MIGRATIONS = {
       " chapter INTEGER NOT NULL CHECK (chapter BETWEEN 1 AND 5),"
       " completed_at BIGINT NOT NULL,"
       " PRIMARY KEY (account_id, chapter))"}},
+    {2,
+     {"ALTER TABLE accounts ADD COLUMN active_chapter INTEGER NOT NULL DEFAULT 1",
+      "CREATE TABLE progress ("
+      " account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+      " chapter INTEGER NOT NULL CHECK (chapter BETWEEN 1 AND 5),"
+      " revision BIGINT NOT NULL, state TEXT NOT NULL, purchases TEXT NOT NULL, updated_at BIGINT NOT NULL,"
+      " PRIMARY KEY (account_id, chapter))",
+      "CREATE TABLE runs ("
+      " id TEXT PRIMARY KEY,"
+      " account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+      " platform TEXT NOT NULL, chapter INTEGER NOT NULL, begun_at_ms BIGINT NOT NULL, finished_at_ms BIGINT,"
+      " gold INTEGER, kills INTEGER, hits INTEGER, deaths INTEGER, centiseconds BIGINT, score BIGINT)",
+      "CREATE INDEX runs_by_account ON runs(account_id)",
+      "CREATE TABLE bests ("
+      " account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+      " platform TEXT NOT NULL, chapter INTEGER NOT NULL CHECK (chapter BETWEEN 0 AND 5),"
+      " score BIGINT NOT NULL, gold BIGINT NOT NULL, kills BIGINT NOT NULL, hits BIGINT NOT NULL,"
+      " centiseconds BIGINT NOT NULL, achieved_at_ms BIGINT NOT NULL,"
+      " PRIMARY KEY (account_id, platform, chapter))",
+      "CREATE INDEX bests_ranking ON bests(platform, chapter, score DESC, centiseconds, achieved_at_ms, account_id)"}},
 };
+
+#define RANKING_QUERY                                                                                 \
+    "SELECT a.username, a.country, b.score, b.gold, b.kills, b.hits, b.centiseconds"                  \
+    " FROM bests b JOIN accounts a ON a.id = b.account_id WHERE b.platform = $1 AND b.chapter = $2" \
+    " ORDER BY b.score DESC, b.centiseconds, b.achieved_at_ms, b.account_id LIMIT $3"
+#define BEST_INSERT \
+    "INSERT INTO bests (account_id, platform, chapter, score, gold, kills, hits, centiseconds, achieved_at_ms)"
+#define BEST_UPDATE                                                                                          \
+    " ON CONFLICT (account_id, platform, chapter) DO UPDATE SET score = excluded.score, gold = excluded.gold," \
+    " kills = excluded.kills, hits = excluded.hits, centiseconds = excluded.centiseconds,"                   \
+    " achieved_at_ms = excluded.achieved_at_ms"
+
+constexpr const char* RANKING_PLAN = "EXPLAIN " RANKING_QUERY;
 
 #define ACCOUNT_COLUMNS "a.id, a.username, a.email, a.country, a.password_hash"
 
@@ -64,7 +97,49 @@ const std::vector<Prepared> STATEMENTS = {
     {"delete_sessions_of", "DELETE FROM sessions WHERE account_id = $1", 1},
     {"update_password", "UPDATE accounts SET password_hash = $2 WHERE id = $1", 2},
     {"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations", 0},
+    {"progress_rows", "SELECT chapter, revision, state, purchases FROM progress WHERE account_id = $1 ORDER BY chapter",
+     1},
+    {"active_of", "SELECT active_chapter FROM accounts WHERE id = $1", 1},
+    // Taking the account's row first lets one change of its progress or bests through at a time.
+    {"lock_account", "SELECT id FROM accounts WHERE id = $1 FOR UPDATE", 1},
+    {"insert_progress",
+     "INSERT INTO progress (account_id, chapter, revision, state, purchases, updated_at)"
+     " VALUES ($1, $2, 1, $3, $4, $5) ON CONFLICT (account_id, chapter) DO NOTHING",
+     5},
+    {"update_progress",
+     "UPDATE progress SET revision = revision + 1, state = $4, purchases = $5, updated_at = $6"
+     " WHERE account_id = $1 AND chapter = $2 AND revision = $3",
+     6},
+    {"complete_chapter",
+     "INSERT INTO completed_chapters (account_id, chapter, completed_at) VALUES ($1, $2, $3)"
+     " ON CONFLICT (account_id, chapter) DO NOTHING",
+     3},
+    {"set_active", "UPDATE accounts SET active_chapter = $2 WHERE id = $1", 2},
+    {"insert_run", "INSERT INTO runs (id, account_id, platform, chapter, begun_at_ms) VALUES ($1, $2, $3, $4, $5)", 5},
+    {"run_by_id",
+     "SELECT account_id, platform, chapter, begun_at_ms, finished_at_ms IS NOT NULL, gold, kills, hits, deaths,"
+     " centiseconds, score FROM runs WHERE id = $1",
+     1},
+    {"finish_run",
+     "UPDATE runs SET finished_at_ms = $2, gold = $3, kills = $4, hits = $5, deaths = $6, centiseconds = $7,"
+     " score = $8 WHERE id = $1 AND finished_at_ms IS NULL",
+     8},
+    {"raise_best",
+     BEST_INSERT " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)" BEST_UPDATE
+                 " WHERE excluded.score > bests.score OR"
+                 " (excluded.score = bests.score AND excluded.centiseconds < bests.centiseconds)",
+     9},
+    {"total_best",
+     BEST_INSERT " SELECT account_id, platform, 0, SUM(score), SUM(gold), SUM(kills), SUM(hits), SUM(centiseconds),"
+                 " MAX(achieved_at_ms) FROM bests WHERE account_id = $1 AND platform = $2 AND chapter BETWEEN 1 AND 5"
+                 " GROUP BY account_id, platform HAVING COUNT(*) = 5" BEST_UPDATE,
+     2},
+    {"ranking", RANKING_QUERY, 3},
 };
+
+#undef BEST_UPDATE
+#undef BEST_INSERT
+#undef RANKING_QUERY
 
 #undef ACCOUNT_COLUMNS
 
@@ -231,6 +306,118 @@ public:
         return {status == StoreStatus::done ? StoreStatus::failed : status};
     }
 
+    StoreResult<StoredProgress> progress_of(std::int64_t account_id) override {
+        Lease lease(*this);
+        if (!lease) return {};
+        return read_progress(*lease, std::to_string(account_id));
+    }
+
+    StoreResult<StoredProgress> save_progress(const ProgressUpload& u) override {
+        Lease lease(*this);
+        if (!lease || !lease->run("BEGIN").ok()) return {};
+        const std::string id = std::to_string(u.account_id);
+        const std::string chapter = std::to_string(u.chapter);
+        const std::string at = std::to_string(u.at);
+        bool ok = lease->call("lock_account", {id}).ok();
+        bool won = false;
+        if (ok) {
+            Result written = u.base_revision == 0
+                                 ? lease->call("insert_progress", {id, chapter, u.state, u.purchases, at})
+                                 : lease->call("update_progress", {id, chapter, std::to_string(u.base_revision),
+                                                                   u.state, u.purchases, at});
+            ok = written.ok();
+            won = ok && written.affected() == 1;
+        }
+        if (won) ok = lease->call("set_active", {id, chapter}).ok();
+        if (won && ok && u.finishes_chapter) ok = lease->call("complete_chapter", {id, chapter, at}).ok();
+        StoreResult<StoredProgress> after = ok ? read_progress(*lease, id) : StoreResult<StoredProgress>{};
+        if (after.done() && lease->run("COMMIT").ok()) {
+            after.status = won ? StoreStatus::done : StoreStatus::conflict;
+            return after;
+        }
+        lease->run("ROLLBACK");
+        return {};
+    }
+
+    StoreResult<bool> add_run(const NewRun& run) override {
+        Lease lease(*this);
+        if (!lease || !lease->run("BEGIN").ok()) return {};
+        const std::string id = std::to_string(run.account_id);
+        const std::string chapter = std::to_string(run.chapter);
+        Result inserted =
+            lease->call("insert_run", {run.id, id, run.platform, chapter, std::to_string(run.begun_at_ms)});
+        if (inserted.ok() && lease->call("set_active", {id, chapter}).ok() && lease->run("COMMIT").ok())
+            return {StoreStatus::done, true};
+        lease->run("ROLLBACK");
+        return inserted.unique_violation() ? StoreResult<bool>{StoreStatus::exists} : StoreResult<bool>{};
+    }
+
+    StoreResult<StoredRun> find_run(const std::string& id) override {
+        Lease lease(*this);
+        if (!lease) return {};
+        Result r = lease->call("run_by_id", {id});
+        if (!r.ok()) return {};
+        if (r.rows() == 0) return {StoreStatus::not_found};
+        StoredRun found{{id, r.number(0, 0), r.text(0, 1), int(r.number(0, 2)), r.number(0, 3)}, std::nullopt};
+        if (r.text(0, 4) == "t")
+            found.result = RunResult{int(r.number(0, 5)), int(r.number(0, 6)), int(r.number(0, 7)),
+                                     int(r.number(0, 8)), r.number(0, 9), r.number(0, 10)};
+        return {StoreStatus::done, std::move(found)};
+    }
+
+    StoreResult<bool> finish_run(const FinishedRun& f) override {
+        Lease lease(*this);
+        if (!lease || !lease->run("BEGIN").ok()) return {};
+        const std::string id = std::to_string(f.account_id);
+        const std::string chapter = std::to_string(f.chapter);
+        const RunResult& r = f.result;
+        bool ok = lease->call("lock_account", {id}).ok();
+        bool first = false;
+        if (ok) {
+            Result updated = lease->call(
+                "finish_run", {f.run_id, std::to_string(f.at_ms), std::to_string(r.gold), std::to_string(r.kills),
+                               std::to_string(r.hits), std::to_string(r.deaths), std::to_string(r.centiseconds),
+                               std::to_string(r.score)});
+            ok = updated.ok();
+            first = ok && updated.affected() == 1;
+        }
+        if (first && ok) ok = lease->call("complete_chapter", {id, chapter, std::to_string(f.at_ms / 1000)}).ok();
+        for (const std::string& platform : {f.platform, std::string(ALL_PLATFORMS)}) {
+            if (!first || !ok) break;
+            ok = lease->call("raise_best", {id, platform, chapter, std::to_string(r.score), std::to_string(r.gold),
+                                            std::to_string(r.kills), std::to_string(r.hits),
+                                            std::to_string(r.centiseconds), std::to_string(f.at_ms)})
+                     .ok() &&
+                 lease->call("total_best", {id, platform}).ok();
+        }
+        if (ok && lease->run("COMMIT").ok()) return {first ? StoreStatus::done : StoreStatus::conflict, first};
+        lease->run("ROLLBACK");
+        return {};
+    }
+
+    StoreResult<std::vector<RankedRow>> ranking(const RankingKey& key, int limit) override {
+        Lease lease(*this);
+        if (!lease) return {};
+        Result r = lease->call("ranking", {key.platform, std::to_string(key.chapter), std::to_string(limit)});
+        if (!r.ok()) return {};
+        std::vector<RankedRow> rows;
+        for (int row = 0; row < r.rows(); ++row)
+            rows.push_back({r.text(row, 0), r.text(row, 1),
+                            RunResult{int(r.number(row, 3)), int(r.number(row, 4)), int(r.number(row, 5)), 0,
+                                      r.number(row, 6), r.number(row, 2)}});
+        return {StoreStatus::done, std::move(rows)};
+    }
+
+    StoreResult<std::string> ranking_plan(const RankingKey& key, int limit) override {
+        Lease lease(*this);
+        if (!lease) return {};
+        Result r = lease->run(RANKING_PLAN, {key.platform, std::to_string(key.chapter), std::to_string(limit)});
+        if (!r.ok()) return {};
+        std::string plan;
+        for (int row = 0; row < r.rows(); ++row) plan += r.text(row, 0) + "\n";
+        return {StoreStatus::done, plan};
+    }
+
     int schema_version() override {
         Lease lease(*this);
         if (!lease) return 0;
@@ -285,6 +472,28 @@ private:
                                                   std::to_string(session.created_at)});
     }
 
+    static bool read_completed(Connection& connection, const std::string& account_id, std::vector<int>& completed) {
+        Result chapters = connection.call("chapters_of", {account_id});
+        if (!chapters.ok()) return false;
+        for (int row = 0; row < chapters.rows(); ++row) completed.push_back(int(chapters.number(row, 0)));
+        return true;
+    }
+
+    static StoreResult<StoredProgress> read_progress(Connection& connection, const std::string& account_id) {
+        Result active = connection.call("active_of", {account_id});
+        if (!active.ok()) return {};
+        if (active.rows() == 0) return {StoreStatus::not_found};
+        StoredProgress progress;
+        progress.active_chapter = int(active.number(0, 0));
+        Result rows = connection.call("progress_rows", {account_id});
+        if (!rows.ok()) return {};
+        for (int row = 0; row < rows.rows(); ++row)
+            progress.chapters.push_back(
+                {int(rows.number(row, 0)), rows.number(row, 1), rows.text(row, 2), rows.text(row, 3)});
+        if (!read_completed(connection, account_id, progress.completed_chapters)) return {};
+        return {StoreStatus::done, std::move(progress)};
+    }
+
     static StoreResult<StoredAccount> find_account(Connection& connection, const char* statement,
                                                    const std::string& value) {
         Result found = connection.call(statement, {value});
@@ -296,10 +505,7 @@ private:
         account.email = found.text(0, 2);
         account.country = found.text(0, 3);
         account.password_hash = found.text(0, 4);
-        Result chapters = connection.call("chapters_of", {std::to_string(account.id)});
-        if (!chapters.ok()) return {};
-        for (int row = 0; row < chapters.rows(); ++row)
-            account.completed_chapters.push_back(int(chapters.number(row, 0)));
+        if (!read_completed(connection, std::to_string(account.id), account.completed_chapters)) return {};
         return {StoreStatus::done, std::move(account)};
     }
 

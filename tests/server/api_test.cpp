@@ -189,7 +189,7 @@ TEST_F(ApiTest, RequestsOutsideTheProtocolGetACodeNotASurprise) {
     const std::string huge(300 * 1024, 'x');
     const std::string deep = "{\"username\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
     Case cases[] = {
-        {"unknown action", client.Get(api_path("leaderboard&platform=web"), game_headers()), 404, "unknown_action"},
+        {"unknown action", client.Get(api_path("update&platform=web"), game_headers()), 404, "unknown_action"},
         {"no action", client.Get("/api/index.php", game_headers()), 404, "unknown_action"},
         {"a change by GET", client.Get(api_path("logout"), game_headers()), 405, "method_not_allowed"},
         {"not JSON", client.Post(api_path("login"), game_headers(), "{\"username\":", "application/json"), 400,
