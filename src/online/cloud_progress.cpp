@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <limits>
 
 #include "core/chapter_save.h"
 #include "core/json_file.h"
@@ -17,11 +17,12 @@ constexpr const char* PENDING = "cloud_pending";
 
 std::string key_of(int chapter) { return std::to_string(chapter); }
 
+// A whole number that fits an int; anything else is the fallback.
 int whole_member(const json& object, const char* key, int fallback) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_number()) return fallback;
     const double value = it->get<double>();
-    return std::isfinite(value) ? int(value) : fallback;
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : fallback;
 }
 
 bool is_pending(const json& state) { return bool_member(state, PENDING, false); }
@@ -181,20 +182,19 @@ void CloudProgress::_finish_sync() {
     _send_next();
 }
 
-void CloudProgress::_take_completed_chapters(const json& reply) {
-    if (!client_.user) return;
-    auto completed = reply.find("completed_chapters");
-    if (completed == reply.end() || !completed->is_array()) return;
-    std::vector<int> chapters;
-    for (const json& number : *completed)
-        if (number.is_number()) chapters.push_back(int(number.get<double>()));
+void CloudProgress::_take_completed_chapters(const json& list) {
+    if (!client_.user || !list.is_array()) return;
     Account account = *client_.user;
-    account.completed_chapters = chapters;
+    account.completed_chapters.clear();
+    for (const json& number : list) {
+        const double chapter = number.is_number() ? number.get<double>() : 0;
+        if (chapter >= 1 && chapter <= CHAPTERS) account.completed_chapters.push_back(int(chapter));
+    }
     client_.set_session(account, client_.token);
 }
 
 void CloudProgress::_apply(const json& reply, int uid) {
-    _take_completed_chapters(reply);
+    if (auto completed = reply.find("completed_chapters"); completed != reply.end()) _take_completed_chapters(*completed);
     for (int chapter = 1; chapter <= CHAPTERS; ++chapter) _apply_chapter(chapter, chapter_record(reply, chapter), uid);
 }
 
@@ -229,9 +229,7 @@ void CloudProgress::_apply_chapter(int chapter, const json* record, int uid) {
         // save, overwrite the newer progress: its saves go aside instead.
         const bool replaced_in_play = !game_.on_title() && (is_pending(local) || game_.chapter() == chapter);
         if (is_pending(local) || replaced_in_play)
-            game_.notice(_words("Başka cihazdaki güncel kayıt alındı; bu cihazın önceki kaydı yedeklendi.",
-                                "Loaded the newer device save; this device's previous save was backed up."),
-                         BACKED_UP_NOTICE_SECONDS);
+            _tell_backed_up();
         if (replaced_in_play) conflicted = true;
     }
     json state = cloud_state;
@@ -257,11 +255,15 @@ void CloudProgress::_settle_concurrent_copy(int chapter, const json& cloud_state
     const auto copy = read_json_object(platform_.files, name);
     if (copy && whole_member(*copy, "run_user", -1) == uid && !same_run(*copy, cloud_state)) {
         _back_up(chapter, uid, *copy);
-        game_.notice(_words("Başka cihazdaki güncel kayıt alındı; bu cihazın önceki kaydı yedeklendi.",
-                            "Loaded the newer device save; this device's previous save was backed up."),
-                     BACKED_UP_NOTICE_SECONDS);
+        _tell_backed_up();
     }
     platform_.files.remove(name);
+}
+
+void CloudProgress::_tell_backed_up() {
+    game_.notice(_words("Başka cihazdaki güncel kayıt alındı; bu cihazın önceki kaydı yedeklendi.",
+                        "Loaded the newer device save; this device's previous save was backed up."),
+                 BACKED_UP_NOTICE_SECONDS);
 }
 
 void CloudProgress::_send_next() {
@@ -299,9 +301,7 @@ void CloudProgress::_uploaded(int chapter, const json& sent, const BackendReply&
         _write(chapter, uid, latest);
         if (record)
             progression_.remember(chapter, uid, Progression::from_record(object_member(*record, "purchases")));
-        json completed = reply.object;
-        if (!completed.contains("completed_chapters")) completed["completed_chapters"] = json::array();
-        _take_completed_chapters(completed);
+        _take_completed_chapters(reply.object.value("completed_chapters", json::array()));
         status = Status::uploaded;
         _send_next();
         return;

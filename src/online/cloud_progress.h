@@ -75,7 +75,9 @@ private:
     void _settle_concurrent_copy(int chapter, const nlohmann::json& cloud_state, int uid);
     void _send_next();
     void _uploaded(int chapter, const nlohmann::json& sent, const BackendReply& reply, int uid);
-    void _take_completed_chapters(const nlohmann::json& reply);
+    // The account's finished chapters as the server lists them.
+    void _take_completed_chapters(const nlohmann::json& list);
+    void _tell_backed_up();
     void _write(int chapter, int uid, const nlohmann::json& state);
     void _back_up(int chapter, int uid, const nlohmann::json& state);
     void _set_pending(int chapter, const nlohmann::json& state);
