@@ -3,6 +3,7 @@
 // account files, backups, purchases and the upload queue are read back from
 // the player's data folder. Uploads are refused (a server error), so what is
 // queued stays queued for the next step to see.
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -44,6 +45,11 @@ public:
         progress_ = std::move(reply);
     }
     std::string address() const { return peer_.url("/api/index.php"); }
+    size_t uploads() const {
+        const auto requests = peer_.requests();
+        return size_t(std::count_if(requests.begin(), requests.end(),
+                                    [](const ReceivedRequest& r) { return is_action(r, "save_progress"); }));
+    }
 
 private:
     std::mutex mutex_;
@@ -315,6 +321,34 @@ TEST(CloudSaves, AReplyAfterTheAccountChangedIsIgnored) {
     EXPECT_FALSE(game.files().exists(CloudProgress::path(1, OWNER)));
     EXPECT_EQ(game.cloud().synced_owner, 0);
     EXPECT_FALSE(game.cloud().loading);
+}
+
+// A refused upload is tried again 20 s later, not before, with the state it
+// had; an account's first sync that failed is retried the same way.
+TEST(CloudSaves, FailuresAreRetriedAfterTwentySeconds) {
+    CloudPeer peer;
+    CloudGame game(peer, {{"forest-save.json", forest_run(4200).dump()}});
+    peer.answer_progress(progress_reply(json::object()));
+    game.sync();
+    ASSERT_EQ(peer.uploads(), 1u);
+    EXPECT_EQ(game.cloud().status_text(), "Kayıt bu cihazda güvende; bulut bağlantısı yeniden denenecek.");
+    game.step_seconds(19.5f);
+    ASSERT_TRUE(game.wait_for_replies());
+    EXPECT_EQ(peer.uploads(), 1u) << "not before its time";
+    game.step_seconds(0.6f);
+    ASSERT_TRUE(game.wait_for_replies());
+    EXPECT_EQ(peer.uploads(), 2u);
+    EXPECT_TRUE(game.queued(1)) << "still waiting for a server that takes it";
+
+    game.cloud().synced_owner = 0;
+    peer.answer_progress({{"ok", false}, {"error", "connection"}});
+    game.sync();
+    EXPECT_EQ(game.cloud().status_text(),
+              "Çevrimdışı: ilerleme bu cihazda saklanıyor. Bağlantı gelince eşitlenecek.");
+    peer.answer_progress(progress_reply(json::object()));
+    game.step_seconds(20.1f);
+    ASSERT_TRUE(game.wait_for_replies());
+    EXPECT_EQ(game.cloud().synced_owner, OWNER) << "the timer synced again";
 }
 
 }  // namespace
