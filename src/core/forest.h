@@ -373,7 +373,7 @@ public:
     virtual bool update_dialog_visible() const { return false; }
     virtual bool updater_dialog_visible() const { return false; }
     // The cloud copy of the progress is being fetched.
-    virtual bool _cloud_fetching() const { return false; }
+    virtual bool _cloud_fetching() const;
 
     // Cosmetic randomness (particles) comes from here so tests can repeat it.
     void seed_random(uint32_t seed) { cosmetic_random_.seed(seed); }

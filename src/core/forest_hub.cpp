@@ -34,6 +34,8 @@ public:
         game_.mouse_fire_held = false;
     }
 
+    void notice(const std::string& text, float seconds) override { game_._notice(text, seconds); }
+
     void reread_save() override { game_._read_save(); }
     void begin_play(bool resume) override {
         if (resume) {
@@ -80,6 +82,8 @@ PlayerPortal& Forest::hub() { return *hub_; }
 const PlayerPortal& Forest::hub() const { return *hub_; }
 
 bool Forest::hub_visible() const { return hub_ && hub_->visible(); }
+
+bool Forest::_cloud_fetching() const { return hub_ && hub_->cloud().loading; }
 
 int Forest::_signed_in_account() const { return hub_ ? hub_->client.owner_id() : 0; }
 

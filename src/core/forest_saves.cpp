@@ -112,9 +112,9 @@ void Forest::_save(bool complete) {
     }
 }
 
-// The account's copy is written here; sending it to the server joins it with the cloud sync.
+// The cloud copy writes the account's file and uploads it when it can.
 void Forest::_queue_cloud_save(const ChapterSave& record) {
-    platform_.files.write_text(_save_path(record.run_user), record.to_json().dump());
+    hub_->cloud().queue_save(record.chapter, nlohmann::json(record.to_json()));
 }
 
 int Forest::_most_secrets() const {

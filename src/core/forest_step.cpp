@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/forest.h"
+#include "online/player_portal.h"
 
 namespace batu {
 
@@ -23,6 +24,7 @@ constexpr float PLATFORM_HINT_SECONDS = 3;
 
 bool Forest::step() {
     const float dt = STEP_DT;
+    if (hub_) hub_->tick(dt);
     if (hub_visible()) {
         _step_hub(dt);
         return true;

@@ -30,6 +30,8 @@ public:
     virtual void effect_tone(float frequency, float duration, float volume, float slide) = 0;
     // Fingers and the mouse let go of whatever they held in play.
     virtual void release_held_input() = 0;
+    // The game's notice banner, for news of the cloud saves.
+    virtual void notice(const std::string& text, float seconds) = 0;
 
     // The chapter save belongs to the signed-in account: read it again after a change.
     virtual void reread_save() = 0;

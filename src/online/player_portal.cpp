@@ -25,7 +25,12 @@ Theme hub_theme(Color accent) { return Theme(INK, CREAM, GOLD, accent); }
 }  // namespace
 
 PlayerPortal::PlayerPortal(platform::Platform platform, std::unique_ptr<HubGame> game)
-    : client(platform), pending_scores(platform.files), platform_(platform), game_(std::move(game)), ui_(hub_theme(game_->accent())) {
+    : client(platform),
+      pending_scores(platform.files),
+      platform_(platform),
+      game_(std::move(game)),
+      cloud_(std::make_unique<CloudProgress>(platform, client, *game_)),
+      ui_(hub_theme(game_->accent())) {
     _read_countries();
     ui_.set_frame(BOX);
     ui_.set_shade(SHADE);
@@ -170,11 +175,11 @@ void PlayerPortal::refresh_web_session(std::function<void(bool)> done) {
     });
 }
 
-// Nothing of the chapter saves is kept in the cloud yet, so there is nothing
-// to bring together: a sync is done at once.
-void PlayerPortal::sync_cloud(bool, std::function<void()> done) {
-    if (done) done();
+void PlayerPortal::sync_cloud(bool select_active_chapter, std::function<void()> done) {
+    cloud_->sync(std::move(done), select_active_chapter);
 }
+
+void PlayerPortal::tick(float dt) { cloud_->tick(dt); }
 
 void PlayerPortal::check_stored_session() {
     client._validate([this] {

@@ -1,7 +1,8 @@
 // The player hub: a full-screen overlay over the game, holding one section
 // at a time (account and sign-in, registration, password change, sound,
 // settings, controls, chapters, rankings, help). It owns the backend client,
-// the chapter-unlock rule and the local record of finished chapters.
+// the cloud copy of the chapter saves, the chapter-unlock rule and the local
+// record of finished chapters.
 //
 // Each section's widgets are made anew when it opens and discarded when
 // another opens. A request keeps handles to the widgets it answers to, so
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "online/backend_client.h"
+#include "online/cloud_progress.h"
 #include "online/hub_game.h"
 #include "online/pending_scores.h"
 #include "platform/canvas.h"
@@ -70,6 +72,10 @@ public:
     void refresh_web_session(std::function<void(bool)> done);
     // Brings the account's chapter saves and the cloud's together; done once finished.
     void sync_cloud(bool select_active_chapter, std::function<void()> done);
+    CloudProgress& cloud() { return *cloud_; }
+    const CloudProgress& cloud() const { return *cloud_; }
+    // Every frame, shown or not: the cloud's retry timer.
+    void tick(float dt);
     // The stored session, checked once the game has started.
     void check_stored_session();
 
@@ -140,6 +146,7 @@ private:
 
     platform::Platform platform_;
     std::unique_ptr<HubGame> game_;
+    std::unique_ptr<CloudProgress> cloud_;
     widgets::Ui ui_;
     bool visible_ = false;
     std::string section_;

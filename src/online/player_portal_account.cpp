@@ -12,6 +12,7 @@ using namespace widgets;
 namespace {
 constexpr float WELCOME_SIZE = 26;
 constexpr float TITLE_SIZE = 24;
+constexpr float CLOUD_STATUS_SIZE = 15;
 constexpr const char* HOME_COUNTRY = "TR";
 }  // namespace
 
@@ -20,6 +21,13 @@ void PlayerPortal::_account_view() {
     _label(words("Hoş geldin, ", "Welcome, ") + account.username + " · " + account.country, WELCOME_SIZE);
     _label(words("Bölümlerin, iksirlerin ve son fener kaydın hesabınla tüm platformlarda devam eder.",
                  "Your chapters, potions and last checkpoint follow your account across platforms."));
+    const Handle<Label> cloud_status = _label(cloud_->status_text(), CLOUD_STATUS_SIZE);
+    _button(words("Bulut kaydını eşitle", "Sync cloud save"), [this, cloud_status] {
+        cloud_->sync([this, cloud_status] {
+            if (_still_open(cloud_status)) open("account", pending_play);
+        });
+        _show(cloud_status, cloud_->status_text());
+    });
     _button(words("Bölüm seç / tekrar oyna", "Choose chapter / replay"), [this] { open("chapters"); });
     if (pending_play) _button(words("Oyuna başla", "Start playing"), [this] { _play(); }, Button::Look::primary);
     _button(words("Şifremi değiştir", "Change password"), [this] { open("password"); });

@@ -101,6 +101,8 @@ TEST(AtTheServer, APlayerRegistersSignsOutAndInChangesThePasswordAndStartsChapte
     EXPECT_FALSE(player->hub_visible());
     EXPECT_EQ(player->mode, Mode::title);
     ASSERT_TRUE(player.tap_button("start"));
+    EXPECT_TRUE(player->cloud_start_busy) << "a signed-in start waits for the cloud saves";
+    ASSERT_TRUE(player.wait_until([&] { return !player->cloud_start_busy; }));
     EXPECT_FALSE(player->hub_visible()) << "signed in, the start needs no sign-in";
     EXPECT_EQ(player->mode, Mode::intro);
     player.tap_key(Key::enter);

@@ -322,7 +322,9 @@ TEST(RankedRuns, AResultRefusedForGoodIsDroppedAndOneThatMayPassLaterKept) {
         ASSERT_TRUE(player.wait_for_replies());
         EXPECT_EQ(player.waiting().size(), c.kept ? 1u : 0u);
         EXPECT_EQ(player->submit_pending, c.kept);
-        if (!c.kept) EXPECT_EQ(player->ranking_status, "The server did not enter this run in the rankings.");
+        if (!c.kept) {
+            EXPECT_EQ(player->ranking_status, "The server did not enter this run in the rankings.");
+        }
     }
 }
 

@@ -93,6 +93,8 @@ struct Player : Hub {
     // From the title into play, skipping the story.
     void start_chapter() {
         ASSERT_TRUE(tap_button("start"));
+        // Signed in, the start first brings the cloud saves up to date.
+        ASSERT_TRUE(wait_until([&] { return !game().cloud_start_busy; }));
         tap_key(Key::enter);
         ASSERT_EQ(game().mode, Mode::playing);
     }
