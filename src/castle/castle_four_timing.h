@@ -33,6 +33,9 @@ public:
     void ride_beds(std::vector<Rect>& platforms, Vec2& player, bool grounded, float dt) const;
 
     TrapContact contact(Vec2 player, bool crouching, float dt) const override;
+
+protected:
+    void draw_presses(platform::Canvas& canvas, const Forest& g) const override;
 };
 
 // While true, Left and Right read as released.
@@ -59,6 +62,7 @@ public:
     static Vec2 position_at(float clock);
     Vec2 position() const { return position_at(extra_blade_clock); }
     CorridorSawStep advance(float dt, Vec2 player, bool crouching);
+    void draw(platform::Canvas& canvas, const Forest& g) const;
 
     float extra_blade_clock = 0;
 };

@@ -7,9 +7,12 @@
 #include <array>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/geometry.h"
 
 namespace batu {
+
+class Forest;
 
 // What a trap test found, in the order it looks.
 enum class TrapContact { none, press, press_fall, fire, blade };
@@ -94,6 +97,9 @@ public:
 
     virtual TrapContact contact(Vec2 player, bool crouching, float dt) const;
 
+    // In world space, near the screen only: presses, then burners, then blades.
+    void draw_world(platform::Canvas& canvas, const Forest& g) const;
+
     std::array<float, ZONE_COUNT> clocks{};
     std::array<bool, ZONE_COUNT> started{};
 
@@ -105,6 +111,12 @@ protected:
     Rect press_sweep(int i, float dt) const;
     bool fire_hits(const Rect& body) const;
     bool blades_hit(const Rect& body, float dt) const;
+
+    virtual void draw_presses(platform::Canvas& canvas, const Forest& g) const;
+    // A press's rods, crossbar and head, the whole picture raised by `lift`.
+    void draw_press(platform::Canvas& canvas, const Forest& g, int i, float lift) const;
+    void draw_burners(platform::Canvas& canvas, const Forest& g) const;
+    void draw_blades(platform::Canvas& canvas, const Forest& g) const;
 };
 
 }  // namespace batu
