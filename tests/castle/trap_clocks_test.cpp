@@ -211,6 +211,23 @@ TEST(Blades, StandingUnderOneIsFatalAndCrouchingSafe) {
     }
 }
 
+TEST(Blades, TheSweptCircleTouchesOnlyInsideItsRadius) {
+    const Rect box{0, 0, 10, 10};
+    const struct {
+        Vec2 before;
+        Vec2 after;
+        float radius;
+        bool hit;
+    } sweeps[] = {
+        {{15, 5}, {15, 5}, 5, false},     {{15, 5}, {15, 5}, 5.01f, true},  {{40, 5}, {-30, 5}, 1, true},
+        {{40, 16}, {-30, 16}, 6, false},  {{40, 16}, {-30, 16}, 6.01f, true}, {{13, 14}, {13, 14}, 5.01f, true},
+        {{13, 14}, {13, 14}, 5, false},   {{-600, 5}, {100, 5}, 20, false},
+    };
+    for (const auto& s : sweeps)
+        EXPECT_EQ(CastleTiming::circle_sweep_hits(box, s.before, s.after, s.radius), s.hit)
+            << s.before.x << "," << s.before.y << " to " << s.after.x << "," << s.after.y << " r " << s.radius;
+}
+
 TEST(Blades, AWrappingBladeDoesNotSweepTheWholeTrack) {
     const Rect hero = CastleTiming::body({7000, GROUND_STAND}, false);
     EXPECT_FALSE(CastleTiming::circle_sweep_hits(hero, {6483, 404}, {8439, 404}, 26));
