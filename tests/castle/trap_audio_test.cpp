@@ -79,10 +79,11 @@ TEST(PressSounds, EachStateOfAPressIsHeardOnceAsItBegins) {
         {0.5f, ""},           {1.85f, "press_crank"}, {2.1f, "press_crank"}, {2.4f, ""},
         {2.55f, "press_hit"}, {2.9f, "press_hit"},    {2.95f, "press_lift"}, {3.5f, "press_lift"},
     };
+    Traps traps;
+    traps->p.x = PRESS0 - 120;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
-        Traps traps;
-        traps->p.x = PRESS0 - 120;
+        traps.sounds.stop();
         traps.at(c.clock, 0, 0);
         traps.update();
         const auto kinds = traps.shots_at(PRESS0);
@@ -98,11 +99,13 @@ TEST(PressSounds, EachStateOfAPressIsHeardOnceAsItBegins) {
 }
 
 TEST(PressSounds, AFullRoundOfTheCourtPlaysEachPressesThreeSoundsOnceAtEveryStepRate) {
+    Traps traps;
+    // Between the middle presses: all four within hearing.
+    traps->p.x = 1395;
     for (int rate : {30, 60, 120}) {
         SCOPED_TRACE(rate);
-        Traps traps;
-        // Between the middle presses: all four within hearing.
-        traps->p.x = 1395;
+        traps.sounds.stop();
+        traps.at(0, 0, 0);
         traps.update();
         const size_t before = traps.sounds.shots.size();
         const float dt = 1.0f / float(rate);
@@ -247,9 +250,10 @@ TEST(BladeScrape, HeardOnceWhenABladeRollsCloseAheadInThePass) {
         {7000, 110, true},  {6400, 110, true},  {7000, 51, true},    {7000, 219, true}, {7000, 40, false},
         {7000, 230, false}, {7000, -110, false}, {6390, 110, false},
     };
+    Traps traps;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hero << " + " << c.ahead);
-        Traps traps;
+        traps.sounds.stop();
         traps->p.x = c.hero;
         const float blade = c.hero + c.ahead;
         traps.at(0, 0, (CastleTiming::BLADE_RIGHT - blade) / CastleTiming::BLADE_SPEED);
@@ -263,11 +267,11 @@ TEST(BladeScrape, HeardOnceWhenABladeRollsCloseAheadInThePass) {
 }
 
 TEST(TrapStop, OffThePlayingScreensAndOnStopAllIsSilencedAndASoundingTrapIsHeardAgain) {
+    Traps traps;
+    traps->p.x = FIRE0 - 40;
+    traps.at(0, 1.0f, 0);
     for (Mode away : {Mode::title, Mode::shop, Mode::complete, Mode::victory}) {
         SCOPED_TRACE(mode_name(away));
-        Traps traps;
-        traps->p.x = FIRE0 - 40;
-        traps.at(0, 1.0f, 0);
         traps.update(0.2f);
         ASSERT_FALSE(traps.audio().voices(CastleTrapAudio::GROUP).empty());
         traps->mode = away;
@@ -279,14 +283,15 @@ TEST(TrapStop, OffThePlayingScreensAndOnStopAllIsSilencedAndASoundingTrapIsHeard
         traps.update();
         EXPECT_EQ(traps.shots_at(FIRE0), std::vector<std::string>{"fire_ignite"}) << "the burning flame is heard again";
     }
-    Traps respawn;
-    respawn->p.x = PRESS0 - 120;
-    respawn.at(2.1f, 0, 0);
-    respawn.update();
-    respawn.sounds.stop();
-    EXPECT_TRUE(respawn.audio().voices(CastleTrapAudio::GROUP).empty());
-    respawn.update();
-    EXPECT_EQ(respawn.shots_at(PRESS0), std::vector<std::string>{"press_crank"});
+    // A respawn stops the sounds: the press warning beside the hero cranks again.
+    traps.sounds.stop();
+    traps->p.x = PRESS0 - 120;
+    traps.at(2.1f, 0, 0);
+    traps.update();
+    traps.sounds.stop();
+    EXPECT_TRUE(traps.audio().voices(CastleTrapAudio::GROUP).empty());
+    traps.update();
+    EXPECT_EQ(traps.shots_at(PRESS0), std::vector<std::string>{"press_crank"});
 }
 
 }  // namespace
