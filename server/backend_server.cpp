@@ -18,6 +18,11 @@ namespace {
 
 constexpr const char* API_ROUTE = R"(/api/index\.php)";
 constexpr const char* ANY_PATH = R"(/.*)";
+// The update manifest and the phone package, each one file of the updates folder.
+constexpr const char* MANIFEST_ROUTE = R"(/batu/version\.json)";
+constexpr const char* PACKAGE_ROUTE = R"(/downloads/Batu-Android\.apk)";
+constexpr const char* MANIFEST_FILE = "version.json";
+constexpr const char* PACKAGE_FILE = "Batu-Android.apk";
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t FILE_CHUNK_BYTES = 64 * 1024;
 constexpr std::size_t LOGGED_ACTION_MAX = 32;
@@ -80,6 +85,10 @@ std::unique_ptr<BackendServer> BackendServer::open(const ServerOptions& options,
         error = "the web folder " + options.web_dir + " is not a folder";
         return nullptr;
     }
+    if (!options.updates_dir.empty() && !std::filesystem::is_directory(options.updates_dir)) {
+        error = "the updates folder " + options.updates_dir + " is not a folder";
+        return nullptr;
+    }
     auto store = open_store(options.database, options.data_dir, int(options.threads), error);
     if (!store) return nullptr;
     return std::unique_ptr<BackendServer>(new BackendServer(options, std::move(store), std::move(*countries)));
@@ -124,6 +133,15 @@ void BackendServer::add_routes() {
     auto api = [this](const httplib::Request& request, httplib::Response& response) { api_.handle(request, response); };
     http_.Get(API_ROUTE, api);
     http_.Post(API_ROUTE, api);
+    if (!options_.updates_dir.empty()) {
+        const std::filesystem::path folder = options_.updates_dir;
+        http_.Get(MANIFEST_ROUTE, [folder](const httplib::Request&, httplib::Response& response) {
+            send_file((folder / MANIFEST_FILE).string(), response);
+        });
+        http_.Get(PACKAGE_ROUTE, [folder](const httplib::Request&, httplib::Response& response) {
+            send_file((folder / PACKAGE_FILE).string(), response);
+        });
+    }
     if (files_.enabled())
         http_.Get(ANY_PATH, [this](const httplib::Request& request, httplib::Response& response) {
             serve_file(request, response);
@@ -150,7 +168,10 @@ void BackendServer::add_routes() {
 }
 
 void BackendServer::serve_file(const httplib::Request& request, httplib::Response& response) const {
-    const auto path = files_.resolve(request.path);
+    send_file(files_.resolve(request.path), response);
+}
+
+void BackendServer::send_file(const std::optional<std::string>& path, httplib::Response& response) {
     std::error_code ec;
     const auto size = path ? std::filesystem::file_size(*path, ec) : 0;
     auto in = path && !ec ? std::make_shared<std::ifstream>(*path, std::ios::binary) : nullptr;

@@ -31,6 +31,9 @@ struct ServerOptions {
     int port = 8787;  // 0: any free port
     std::string data_dir;
     std::string web_dir;   // empty: no files served
+    // The folder holding the phone build's version.json and Batu-Android.apk,
+    // served as the update manifest and the package; empty: neither.
+    std::string updates_dir;
     std::string database;  // empty: SQLite inside data_dir
     std::string countries_file;
     ApiSettings api;
@@ -65,6 +68,7 @@ private:
     BackendServer(const ServerOptions& options, std::unique_ptr<Store> store, Countries countries);
     void add_routes();
     void serve_file(const httplib::Request& request, httplib::Response& response) const;
+    static void send_file(const std::optional<std::string>& path, httplib::Response& response);
     void log_request(const httplib::Request& request, const httplib::Response& response) const;
 
     ServerOptions options_;

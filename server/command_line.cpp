@@ -5,11 +5,12 @@
 namespace batu::server {
 
 const char* const USAGE =
-    "usage: batu-server --port N --data DIR [--web DIR] [--database URL] [--host ADDR]\n"
-    "                   [--trusted-proxy ADDR] [--threads N] [--countries FILE]\n"
+    "usage: batu-server --port N --data DIR [--web DIR] [--updates DIR] [--database URL]\n"
+    "                   [--host ADDR] [--trusted-proxy ADDR] [--threads N] [--countries FILE]\n"
     "  --port N             the port to serve on (0: any free port)\n"
     "  --data DIR           the folder of the SQLite database\n"
     "  --web DIR            also serve the browser build from DIR\n"
+    "  --updates DIR        serve DIR's version.json and Batu-Android.apk as the phone update\n"
     "  --database URL       a postgresql:// address instead of SQLite (or BATU_DATABASE)\n"
     "  --host ADDR          the address to listen on (127.0.0.1)\n"
     "  --trusted-proxy ADDR believe this proxy's X-Forwarded-For and X-Forwarded-Proto\n"
@@ -55,6 +56,8 @@ CommandLine parse_command_line(int argc, const char* const* argv, const char* da
             o.data_dir = value;
         } else if (flag == "--web") {
             o.web_dir = value;
+        } else if (flag == "--updates") {
+            o.updates_dir = value;
         } else if (flag == "--database") {
             o.database = value;
         } else if (flag == "--host") {

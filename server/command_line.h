@@ -1,6 +1,6 @@
 // batu-server's command line:
-//   batu-server --port N --data DIR [--web DIR] [--database URL] [--host ADDR]
-//               [--trusted-proxy ADDR] [--threads N] [--countries FILE]
+//   batu-server --port N --data DIR [--web DIR] [--updates DIR] [--database URL]
+//               [--host ADDR] [--trusted-proxy ADDR] [--threads N] [--countries FILE]
 // The database setting may come from BATU_DATABASE instead, which keeps a
 // password out of the process list.
 #pragma once

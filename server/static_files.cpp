@@ -17,6 +17,7 @@ constexpr MimeType MIME_TYPES[] = {
     {".html", "text/html; charset=utf-8"},
     {".js", "text/javascript; charset=utf-8"},
     {".wasm", "application/wasm"},
+    {".apk", "application/vnd.android.package-archive"},
     {".data", "application/octet-stream"},
     {".css", "text/css; charset=utf-8"},
     {".json", "application/json"},

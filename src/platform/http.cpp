@@ -70,7 +70,9 @@ HttpId Http::download(const HttpDownload& download, HttpDone done) {
     HttpRequest request;
     request.url = download.url;
     request.timeout_seconds = download.timeout_seconds;
-    request.max_reply_bytes = 0;
+    request.headers = download.headers;
+    request.max_reply_bytes = download.max_reply_bytes;
+    request.follow_redirects = download.follow_redirects;
     return start(std::move(request), std::move(file), std::move(done));
 }
 

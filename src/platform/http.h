@@ -32,12 +32,16 @@ struct HttpRequest {
     std::string body;                 // sent with every method but GET
     double timeout_seconds = 15;      // the whole exchange; 0: no limit
     size_t max_reply_bytes = 131072;  // 0: no limit
+    bool follow_redirects = false;    // only downloads may be sent on
 };
 
 struct HttpDownload {
     std::string url;
     std::string file;             // in the data folder ("updates/Batu-update.apk")
     double timeout_seconds = 0;   // the whole transfer; 0: no limit
+    std::vector<HttpHeader> headers;
+    size_t max_reply_bytes = 0;   // 0: no limit
+    bool follow_redirects = true;
 };
 
 enum class HttpFailure {

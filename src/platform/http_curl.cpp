@@ -63,11 +63,13 @@ bool set_request(CURL* easy, curl_slist* headers, const HttpRequest& request, bo
     // An announced length over the limit is refused before any of it arrives.
     if (request.max_reply_bytes > 0)
         ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.max_reply_bytes)) == CURLE_OK;
-    if (download) {
+    if (download && request.follow_redirects) {
         // Downloads may be sent on to the file's real place, never from https down to http.
         ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_DOWNLOAD_REDIRECTS) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https") == CURLE_OK;
+    }
+    if (download) {
         ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, DOWNLOAD_STALL_BYTES_PER_SECOND) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, DOWNLOAD_STALL_SECONDS) == CURLE_OK;
     }

@@ -27,6 +27,8 @@ ProjectSettings Process::build_settings() {
     settings.version = BATU_VERSION;
     settings.version_code = BATU_VERSION_CODE;
     settings.backend_address = BATU_BACKEND_ADDRESS;
+    settings.update_manifest_address = BATU_UPDATE_MANIFEST_ADDRESS;
+    settings.update_package_address = BATU_UPDATE_PACKAGE_ADDRESS;
     return settings;
 }
 

@@ -27,6 +27,9 @@ struct ProjectSettings {
     int version_code = 1;
     // The maker's backend, the whole address before "?action=".
     std::string backend_address;
+    // The update manifest and the phone package on the maker's web server.
+    std::string update_manifest_address;
+    std::string update_package_address;
 };
 
 // Where the page the game runs in was served from; empty off the web.

@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsTheServersSettings) {
     EXPECT_EQ(line.options.port, 0);
     EXPECT_EQ(line.options.data_dir, "/srv/batu");
     EXPECT_EQ(line.options.web_dir, "build/web");
+    EXPECT_EQ(line.options.updates_dir, "") << "no update is served unless a folder is given";
     EXPECT_EQ(line.options.host, "0.0.0.0");
     EXPECT_EQ(line.options.api.trusted_proxy, "127.0.0.1");
     EXPECT_EQ(line.options.threads, 4u);
@@ -161,6 +162,9 @@ TEST(Program, SaysWhyItCannotStart) {
          1,
          "cannot read the countries list"},
         {{"--port", "0", "--data", data.str(), "--web", (data.path() / "no-build").string()}, 1, "is not a folder"},
+        {{"--port", "0", "--data", data.str(), "--updates", (data.path() / "no-updates").string()},
+         1,
+         "the updates folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -79,5 +79,44 @@ TEST_F(StaticFilesTest, NothingOutsideTheFolderAndNothingHidden) {
     }
 }
 
+// The phone update: the updates folder's two files at their addresses, and
+// nothing else of it; with the browser build beside it, each from its own folder.
+TEST(UpdateFiles, TheManifestAndThePackageComeFromTheUpdatesFolder) {
+    TempDir root;
+    const fs::path updates = root.path() / "updates";
+    write(updates / "version.json", R"({"version_code": 8})");
+    write(updates / "Batu-Android.apk", std::string(70000, 'k'));
+    write(updates / "notes.txt", "draft");
+    write(root.path() / "web" / "batu.html", "<!doctype html>");
+    ServerOptions options = test_options((root.path() / "data").string());
+    options.updates_dir = updates.string();
+    options.web_dir = (root.path() / "web").string();
+    RunningServer server(options);
+    httplib::Client client("127.0.0.1", server.port());
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"/batu/version.json?check=1234", 200, "application/json", 19},
+        {"/downloads/Batu-Android.apk?v=8&sha256=ab", 200, "application/vnd.android.package-archive", 70000},
+        {"/notes.txt", 404, nullptr, 0},
+        {"/batu/notes.txt", 404, nullptr, 0},
+        {"/batu.html", 200, "text/html; charset=utf-8", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto reply = client.Get(c.path);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        if (c.type) EXPECT_EQ(reply->get_header_value("Content-Type"), c.type);
+        if (c.status == 200) EXPECT_EQ(reply->body.size(), c.size);
+    }
+    fs::remove(updates / "Batu-Android.apk");
+    EXPECT_EQ(client.Get("/downloads/Batu-Android.apk")->status, 404) << "a package taken away is not found";
+}
+
 }  // namespace
 }  // namespace batu::server

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <poll.h>
 #include <spawn.h>
@@ -32,7 +33,7 @@ std::string first_line(int fd) {
 }
 }  // namespace
 
-LocalServer::LocalServer(std::string data_dir) : data_dir_(data_dir.empty() ? fresh_folder() : std::move(data_dir)) {
+LocalServer::LocalServer(std::string data_dir, std::string updates_dir) : data_dir_(data_dir.empty() ? fresh_folder() : std::move(data_dir)) {
     int out[2];
     if (data_dir_.empty() || pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -40,9 +41,14 @@ LocalServer::LocalServer(std::string data_dir) : data_dir_(data_dir.empty() ? fr
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = BATU_SERVER_PROGRAM;
-    std::string port = "--port", zero = "0", data = "--data";
-    char* argv[] = {program.data(), port.data(), zero.data(), data.data(), data_dir_.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::string port = "--port", zero = "0", data = "--data", updates = "--updates";
+    std::vector<char*> argv = {program.data(), port.data(), zero.data(), data.data(), data_dir_.data()};
+    if (!updates_dir.empty()) {
+        argv.push_back(updates.data());
+        argv.push_back(updates_dir.data());
+    }
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     const std::string line = pid_ > 0 ? first_line(out[0]) : "";
@@ -52,8 +58,10 @@ LocalServer::LocalServer(std::string data_dir) : data_dir_(data_dir.empty() ? fr
 
 LocalServer::~LocalServer() { stop(); }
 
-std::string LocalServer::api_address() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/api/index.php";
+std::string LocalServer::api_address() const { return address("/api/index.php"); }
+
+std::string LocalServer::address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void LocalServer::kill_now() {

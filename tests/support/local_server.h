@@ -11,7 +11,9 @@ namespace batu::testing {
 class LocalServer {
 public:
     // `data_dir`: where its database lives; empty gives a fresh temporary folder.
-    explicit LocalServer(std::string data_dir = "");
+    // `updates_dir`: the folder whose version.json and Batu-Android.apk it
+    // serves as the phone update; empty: none.
+    explicit LocalServer(std::string data_dir = "", std::string updates_dir = "");
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -21,6 +23,8 @@ public:
     const std::string& data_dir() const { return data_dir_; }
     // The address the game asks, up to "?action=".
     std::string api_address() const;
+    // The address of one of its paths ("/batu/version.json").
+    std::string address(const std::string& path) const;
     // Ends it at once, as a crash or a pulled plug would.
     void kill_now();
     // Asks it to stop and waits; requests then find nobody listening.
