@@ -52,6 +52,18 @@ struct Run {
     double seconds = 0;
 };
 
+// The clients' runs as one, timed from `start`, latencies in order.
+Run joined(const std::vector<Run>& per_client, Clock::time_point start) {
+    Run all;
+    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const Run& run : per_client) {
+        all.milliseconds.insert(all.milliseconds.end(), run.milliseconds.begin(), run.milliseconds.end());
+        all.failed += run.failed;
+    }
+    std::sort(all.milliseconds.begin(), all.milliseconds.end());
+    return all;
+}
+
 // Each client sends `request` over and over until the time is up.
 Run measure(int port, const std::function<bool(httplib::Client&)>& request) {
     std::vector<Run> per_client(CLIENTS);
@@ -73,14 +85,7 @@ Run measure(int port, const std::function<bool(httplib::Client&)>& request) {
         });
     }
     for (std::thread& client : clients) client.join();
-    Run all;
-    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const Run& run : per_client) {
-        all.milliseconds.insert(all.milliseconds.end(), run.milliseconds.begin(), run.milliseconds.end());
-        all.failed += run.failed;
-    }
-    std::sort(all.milliseconds.begin(), all.milliseconds.end());
-    return all;
+    return joined(per_client, start);
 }
 
 double percentile(const std::vector<double>& sorted, double fraction) {
@@ -170,14 +175,7 @@ Run measure_uploads(int port, std::vector<Player>& players) {
                 }
         });
     for (std::thread& client : clients) client.join();
-    Run all;
-    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const Run& run : per_client) {
-        all.milliseconds.insert(all.milliseconds.end(), run.milliseconds.begin(), run.milliseconds.end());
-        all.failed += run.failed;
-    }
-    std::sort(all.milliseconds.begin(), all.milliseconds.end());
-    return all;
+    return joined(per_client, start);
 }
 
 // Straight into the store beside the server: the accounts and runs of the
